@@ -29,9 +29,12 @@ public:
 
     void end(qint64 returnCode)
     {
-        auto sheet = static_cast<QWidget *>(parent());
+        auto sheet = qobject_cast<QWidget *>(parent());
+        if (!sheet)
+            return;  // already ended
         SheetDidEnd didEnd = std::move(m_didEnd);
         sheet->removeEventFilter(this);
+        disconnect(sheet, nullptr, this, nullptr);
         deleteLater();
         setParent(nullptr);  // no longer found as the sheet's session
         if (didEnd)
@@ -60,7 +63,7 @@ QRect sheetRect(QWidget *sheet, QWidget *parent)
 {
     const QSize size = sheet->size().expandedTo(sheet->minimumSizeHint());
     const QRect area = parent->geometry();
-    QRect rect(QPoint(area.center().x() - size.width() / 2, area.top()), size);
+    QRect rect(QPoint(area.x() + (area.width() - size.width()) / 2, area.top()), size);
     if (QObject *controller = controllerForWidget(parent)) {
         QRect moved = rect;
         const QMetaObject *meta = controller->metaObject();
