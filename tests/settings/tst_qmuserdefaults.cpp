@@ -4,6 +4,7 @@
 
 #include "BuildSettings.h"
 #include "engine/QMUserDefaults.h"
+#include "engine/RHAppExceptionManager.h"
 #include "platform/defaults/ColorArchive.h"
 #include "platform/defaults/UserDefaults.h"
 #include "support/FakeLoginItems.h"
@@ -58,6 +59,7 @@ private slots:
     void wrongTypedStoredValuesReadAsAbsent_data();
     void wrongTypedStoredValuesReadAsAbsent();
     void undecodableTintColorGivesBlack();
+    void sharedObjectsAreMadeOnceOverTheStandardStore();
 
 private:
     QString storePath() const { return m_home->configHome() + "/umbrato/test.plist"; }
@@ -342,6 +344,22 @@ void TestQMUserDefaults::undecodableTintColorGivesBlack()
     QTest::ignoreMessage(QtWarningMsg, "The stored tint colour does not decode; using opaque black");
     QMUserDefaults defaults(store, login);
     QCOMPARE(defaults.tintColor(), QColor(0, 0, 0, 255));
+}
+
+void TestQMUserDefaults::sharedObjectsAreMadeOnceOverTheStandardStore()
+{
+    // The only test that makes the process-wide objects, inside this test's fresh home.
+    QMUserDefaults &shared = QMUserDefaults::standardUserDefaults();
+    QCOMPARE(&QMUserDefaults::standardUserDefaults(), &shared);
+    QCOMPARE(&shared.store(), &UserDefaults::standardUserDefaults());
+    const QString file = m_home->configHome() + "/umbrato/app.umbrato.Umbrato.plist";
+    QCOMPARE(shared.store().filePath(), file);
+    QVERIFY(UserDefaults(file).hasStoredValue("tintColor"));
+
+    RHAppExceptionManager &manager = RHAppExceptionManager::sharedManager();
+    QCOMPARE(&RHAppExceptionManager::sharedManager(), &manager);
+    manager.addBlackListedApp(RHBlacklistedApp::appWithName_bundle_icon("A", "a.app", QImage()));
+    QCOMPARE(UserDefaults(file).arrayForKey("blacklistedApps").value_or(QVariantList()).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestQMUserDefaults)
