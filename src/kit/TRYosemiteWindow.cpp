@@ -10,23 +10,28 @@
 #include <QResizeEvent>
 
 namespace {
-// A view with width and height sizable keeps its distance to every edge of its superview.
+constexpr char kSizeFollowerName[] = "tr.superviewSizeFollower";
+
+// A view with width and height sizable keeps its distance to every edge of its superview. The
+// superview's last size is remembered here: a hidden window's resizes reach it only when it
+// shows, in one event without an old size.
 class SuperviewSizeFollower : public QObject {
 public:
-    SuperviewSizeFollower(QWidget *view, QWidget *superview) : QObject(view), m_view(view), m_superview(superview)
+    SuperviewSizeFollower(QWidget *view, QWidget *superview)
+        : QObject(view), m_view(view), m_superview(superview), m_lastSize(superview->size())
     {
+        setObjectName(kSizeFollowerName);
         superview->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_superview && event->type() == QEvent::Resize && m_view->parentWidget() == m_superview) {
-            const auto *resize = static_cast<QResizeEvent *>(event);
-            if (resize->oldSize().isValid()) {
-                const QSize delta = resize->size() - resize->oldSize();
-                m_view->resize(m_view->size() + delta);
-            }
+        if (watched == m_superview && event->type() == QEvent::Resize) {
+            const QSize size = static_cast<QResizeEvent *>(event)->size();
+            if (m_view->parentWidget() == m_superview)
+                m_view->resize(m_view->size() + (size - m_lastSize));
+            m_lastSize = size;
         }
         return false;
     }
@@ -34,12 +39,12 @@ protected:
 private:
     QWidget *m_view;
     QWidget *m_superview;
+    QSize m_lastSize;
 };
 
 void setAutoresizingMask(QWidget *view, int mask)
 {
-    for (auto *old : view->findChildren<SuperviewSizeFollower *>(Qt::FindDirectChildrenOnly))
-        delete old;
+    delete view->findChild<QObject *>(kSizeFollowerName, Qt::FindDirectChildrenOnly);
     view->setProperty("tr.autoresizingMask", mask);
     if (mask == TRYosemiteWindow::kWidthAndHeightSizable && view->parentWidget())
         new SuperviewSizeFollower(view, view->parentWidget());
@@ -67,7 +72,15 @@ TRYosemiteWindow::TRYosemiteWindow(QWidget *parent)
     : QWidget(parent, Qt::Window), m_baseContentView(new QWidget(this))
 {
     m_baseContentView->setObjectName(QStringLiteral("baseContentView"));
-    m_baseContentView->setGeometry(rect());
+    syncBaseContentView();
+}
+
+void TRYosemiteWindow::syncBaseContentView() const
+{
+    // A hidden window learns of its resizes only when it shows; the base content view fills
+    // the window whenever anyone looks at it.
+    if (m_baseContentView->geometry() != rect())
+        m_baseContentView->setGeometry(rect());
 }
 
 void TRYosemiteWindow::awakeFromNib()
@@ -107,13 +120,13 @@ void TRYosemiteWindow::configureYosemite()
     const QWidget *content = contentView();
     const QSize size = content ? content->size() : QSize(0, 0);
     m_actualContentView->setGeometry(QRect(QPoint(0, 0), size));
-    addSubviewAbove(m_baseContentView, m_actualContentView, nullptr);
+    addSubviewAbove(baseContentView(), m_actualContentView, nullptr);
 }
 
 QWidget *TRYosemiteWindow::contentView() const
 {
     if (supportsFullsizeContentView())
-        return m_baseContentView;
+        return baseContentView();
     return m_actualContentView;
 }
 
@@ -180,6 +193,7 @@ QColor TRYosemiteWindow::contentBackgroundColor() const
 
 QWidget *TRYosemiteWindow::baseContentView() const
 {
+    syncBaseContentView();
     return m_baseContentView;
 }
 
@@ -218,5 +232,5 @@ void TRYosemiteWindow::changeEvent(QEvent *event)
 void TRYosemiteWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_baseContentView->setGeometry(rect());
+    syncBaseContentView();
 }

@@ -66,6 +66,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void syncBaseContentView() const;
+
     QWidget *m_baseContentView;
     QPointer<QLabel> m_actualTitleLabel;
     QPointer<QWidget> m_actualContentView;
