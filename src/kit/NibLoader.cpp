@@ -125,10 +125,10 @@ public:
     void bindExplicitOutlets()
     {
         for (QObject *object : std::as_const(m_objects)) {
-            const QString spec = object->property("outlets").toString();
-            if (spec.isEmpty())
+            const QString outlets = object->property("outlets").toString();
+            if (outlets.isEmpty())
                 continue;
-            for (const QString &pair : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            for (const QString &pair : outlets.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 const QString outlet = pair.section(QLatin1Char('='), 0, 0).trimmed();
                 const QString targetName = pair.section(QLatin1Char('='), 1).trimmed();
                 QObject *value = resolve(targetName);
