@@ -148,6 +148,22 @@ void TestPropertyList::refusesHostileOrBrokenData_data()
     QTest::newRow("binary nested too deep") << nestedBinary(PropertyList::kMaxDepth + 2) << malformed;
     QTest::newRow("binary nested a hundred thousand deep") << nestedBinary(100000) << malformed;
     QTest::newRow("binary reference cycle") << nestedBinary(3, true) << malformed;
+    // libplist aborts on a string or key holding NUL, so these must never reach it.
+    QTest::newRow("binary string holding NUL")
+        << QByteArray::fromHex("62706c6973743030d10102516b53610062080b0d00000000000001010000000000000003000000000000000000"
+                               "00000000000011")
+        << malformed;
+    QTest::newRow("binary key holding NUL")
+        << QByteArray::fromHex("62706c6973743030d101025261001001080b0e00000000000001010000000000000003000000000000000000"
+                               "00000000000010")
+        << malformed;
+    QTest::newRow("binary UTF-16 string holding NUL")
+        << QByteArray::fromHex("62706c6973743030d10102516b6200e90000080b0d00000000000001010000000000000003000000000000"
+                               "00000000000000000012")
+        << malformed;
+    QTest::newRow("XML reference to NUL") << QByteArray("<plist><dict><key>a&#0;</key><true/></dict></plist>") << malformed;
+    QTest::newRow("XML hexadecimal reference to NUL") << QByteArray("<plist><string>&#x000;</string></plist>") << malformed;
+    QTest::newRow("XML holding a NUL byte") << QByteArray("<plist><string>a\0b</string></plist>", 35) << malformed;
     QTest::newRow("over the size limit") << QByteArray(PropertyList::kMaxFileSize + 1, ' ') << int(Status::TooLarge);
 }
 
