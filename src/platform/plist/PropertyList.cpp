@@ -9,6 +9,9 @@
 
 #include <plist/plist.h>
 
+#include <clocale>
+#include <locale.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +32,31 @@ template <typename T> struct CFree {
     void operator()(T *p) const { free(p); }
 };
 using CString = std::unique_ptr<char, CFree<char>>;
+
+// libplist reads <real> text with the C library's locale-dependent number parsing, so under a
+// locale whose decimal point is a comma "0.8" would read back as 0. Parsing and writing run
+// with the "C" locale on this thread only, leaving the program's own locale alone.
+class CNumericLocale {
+public:
+    CNumericLocale()
+        : m_c(newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr)))
+        , m_previous(m_c ? uselocale(m_c) : locale_t(nullptr))
+    {
+    }
+    ~CNumericLocale()
+    {
+        if (m_c) {
+            uselocale(m_previous);
+            freelocale(m_c);
+        }
+    }
+    CNumericLocale(const CNumericLocale &) = delete;
+    CNumericLocale &operator=(const CNumericLocale &) = delete;
+
+private:
+    locale_t m_c;
+    locale_t m_previous;
+};
 
 // The reference date of property-list dates.
 const QDateTime &referenceDate()
@@ -375,6 +403,7 @@ PropertyList::ReadResult PropertyList::fromData(const QByteArray &data)
     if (!(binary ? binaryParsesSafely(data, kMaxDepth) : xmlParsesSafely(data, kMaxDepth)))
         return failure(Status::Malformed, QStringLiteral("damaged or nested deeper than %1").arg(kMaxDepth));
     plist_t raw = nullptr;
+    const CNumericLocale cLocale;
     if (binary)
         plist_from_bin(data.constData(), uint32_t(data.size()), &raw);
     else
@@ -409,6 +438,7 @@ QByteArray PropertyList::toXml(const QVariant &value, QString *error)
         return {};
     char *raw = nullptr;
     uint32_t length = 0;
+    const CNumericLocale cLocale;
     plist_to_xml(root.get(), &raw, &length);
     QByteArray xml(raw, qsizetype(length));
     plist_to_xml_free(raw);
