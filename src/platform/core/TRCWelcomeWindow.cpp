@@ -1,0 +1,64 @@
+// The welcome window's widgets.
+#include "platform/core/TRCWelcomeWindow.h"
+
+#include <QCheckBox>
+#include <QHideEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+TRCWelcomeWindow::TRCWelcomeWindow(const QString &applicationName, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setWindowTitle(tr("Welcome to %1").arg(applicationName));
+    setObjectName(QStringLiteral("TRCWelcomeWindow"));
+    auto *layout = new QVBoxLayout(this);
+    m_message = new QLabel(tr("%1 dims everything but the application in front, so that you can keep your "
+                              "eye on your work. Find it in the system tray.")
+                               .arg(applicationName),
+                           this);
+    m_message->setWordWrap(true);
+    m_runAtLogin = new QCheckBox(tr("Start %1 at login").arg(applicationName), this);
+    m_runAtLogin->setObjectName(QStringLiteral("runAtLoginButton"));
+    m_runAtLogin->setVisible(false);
+    m_continue = new QPushButton(tr("Continue"), this);
+    m_continue->setObjectName(QStringLiteral("continueButton"));
+    m_continue->setDefault(true);
+    layout->addWidget(m_message);
+    layout->addWidget(m_runAtLogin);
+    layout->addWidget(m_continue, 0, Qt::AlignRight);
+
+    // Only a user's click counts as a toggle, not the state given at launch.
+    connect(m_runAtLogin, &QCheckBox::clicked, this, &TRCWelcomeWindow::runAtLoginToggled);
+    connect(m_continue, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TRCWelcomeWindow::setShowsRunAtLoginButton(bool shows)
+{
+    m_runAtLogin->setVisible(shows);
+}
+
+void TRCWelcomeWindow::setRunsAtLogin(bool runs)
+{
+    m_runAtLogin->setChecked(runs);
+}
+
+void TRCWelcomeWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous() || m_open)
+        return;
+    m_open = true;
+    emit didOpen();
+}
+
+void TRCWelcomeWindow::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (event->spontaneous() || !m_open)
+        return;
+    emit willClose();
+    m_open = false;
+    emit didClose();
+}
