@@ -353,6 +353,8 @@ const WindowDescription *TRWindowIsolator::chooseTarget() const
 
 void TRWindowIsolator::apply(const Placement &placement)
 {
+    qCDebug(lcEngine) << "placing" << m_windowArray.size() << "panels:"
+                      << (placement.fullScreen ? "full-screen target" : "below window") << placement.targetNumber;
     if (placement.resetAndCenterFirst) {
         for (const auto &panel : m_windowArray)
             panel->orderOut();

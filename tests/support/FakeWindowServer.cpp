@@ -140,17 +140,19 @@ void FakePanel::setBackgroundColor(const QColor &color)
 
 void FakePanel::setAlphaValue(double alpha)
 {
+    const bool changed = alpha != m_alpha;
     m_alpha = alpha;
     m_server.record(QStringLiteral("panel %1 alpha %2").arg(m_index).arg(alpha));
-    if (m_visible)
+    if (m_visible && changed)
         m_server.stackingChanged();
 }
 
 void FakePanel::setFrame(const QRect &frame)
 {
+    const bool changed = frame != m_frame;
     m_frame = frame;
     m_server.record(QStringLiteral("panel %1 frame %2").arg(m_index).arg(rectText(frame)));
-    if (m_visible)
+    if (m_visible && changed)
         m_server.stackingChanged();
 }
 
