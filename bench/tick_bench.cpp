@@ -28,6 +28,7 @@ struct BenchEngine : EngineFixture {
     explicit BenchEngine(int count)
     {
         server.setRecording(false);
+        exempt(QStringLiteral("org.example.exempt"));  // so that the gate looks the front application up
         server.setWindows(makeWindows(count));
         engine.setTintColor(Qt::black);
         engine.setAlphaValue(0.5);
