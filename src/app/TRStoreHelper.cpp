@@ -4,7 +4,6 @@
 #include "BuildSettings.h"
 #include "kit/AlertBlocks.h"
 #include "platform/AppPaths.h"
-#include "platform/PlatformLog.h"
 #include "platform/crashreport/FileCrashReporter.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -13,7 +12,12 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QUrl>
+#include <QLoggingCategory>
 #include <QVersionNumber>
+
+namespace {
+Q_LOGGING_CATEGORY(lcStoreHelper, "umbrato.app")
+}
 
 TRStoreHelper &TRStoreHelper::sharedHelper()
 {
@@ -48,7 +52,7 @@ void TRStoreHelper::configureWithCrashReportingIdentifier(const QString &crashRe
     const std::optional<QString> identifier = formattedUUIDWithString(crashReportingIdentifier);
     if (!identifier) {
         // Neither service can be named without it; the identifier itself is not logged.
-        qCWarning(lcPlatform) << "the crash-report identifier has no usable form; crash reporting and update "
+        qCWarning(lcStoreHelper) << "the crash-report identifier has no usable form; crash reporting and update "
                                  "checks stay off";
         return;
     }

@@ -1,13 +1,7 @@
-// The umbrato program's entry point.
-#include <QCoreApplication>
-#include <QTextStream>
-
-#include "BuildSettings.h"
+// The umbrato program's entry point: hands control to the application's main loop.
+#include "app/ApplicationMain.h"
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QString::fromLatin1(build::kBundleName));
-    QTextStream(stdout) << build::kBundleName << " " << build::kShortVersionString << "\n";
-    return 0;
+    return app::applicationMain(argc, argv);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/core/TRCConfig.h"
+#include "platform/core/TRCWelcomeWindow.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,7 +14,6 @@ namespace platform {
 class NotificationCenter;
 class UserDefaults;
 }  // namespace platform
-class TRCWelcomeWindow;
 
 class TRCore : public QObject {
     Q_OBJECT

@@ -55,7 +55,7 @@ const StateAtoms &stateAtoms(xcb_connection_t *c)
     std::array<xcb_atom_t, 3> answers{};
     for (std::size_t i = 0; i < names.size(); ++i) {
         auto r = reply(xcb_intern_atom_reply(c, cookies[i], nullptr));
-        answers[i] = r ? r->atom : XCB_ATOM_NONE;
+        answers[i] = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
     atoms = {answers[0], answers[1], answers[2]};
     forConnection = c;

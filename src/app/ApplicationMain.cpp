@@ -1,0 +1,252 @@
+// The main loop and the real services of the application delegate.
+#include "app/ApplicationMain.h"
+
+#include "BuildSettings.h"
+#include "app/StatusMenu.h"
+#include "app/TRStoreHelper.h"
+#include "engine/QMUserDefaults.h"
+#include "engine/TRWindowIsolator.h"
+#include "kit/ResponderChain.h"
+#include "platform/core/TRCore.h"
+#include "platform/mover/ExecutableLocationMover.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/x11/DisplayProbe.h"
+#include "platform/x11/X11ProcessType.h"
+
+#if __has_include("platform/x11/CreateWindowServer.h")
+#include "platform/x11/CreateWindowServer.h"
+#define UMBRATO_HAS_WINDOW_SERVER 1
+#endif
+#if __has_include("app/QMMainWindowController.h")
+#include "app/QMMainWindowController.h"
+#define UMBRATO_HAS_MAIN_WINDOW 1
+#endif
+#if __has_include("kit/OXStatusItem.h")
+#include "kit/OXStatusItem.h"
+#define UMBRATO_HAS_STATUS_ITEM 1
+#endif
+
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace app {
+namespace {
+
+#ifdef UMBRATO_HAS_MAIN_WINDOW
+class MainWindowControllerHandle final : public AppDelegate::MainWindow {
+public:
+    MainWindowControllerHandle() : m_controller(TRWindowController::controller<QMMainWindowController>()) {}
+    QWidget *window() override { return m_controller->window(); }
+    void actuallyShowWindow() override { m_controller->actuallyShowWindow(); }
+    void selectModuleAtRow(int row) override { m_controller->selectModuleAtRow(row); }
+
+private:
+    std::unique_ptr<QMMainWindowController> m_controller;
+};
+#else
+// Until the main window's pages are part of the build: a bare window in its place.
+class MainWindowControllerHandle final : public AppDelegate::MainWindow {
+public:
+    QWidget *window() override
+    {
+        if (!m_window) {
+            m_window = std::make_unique<QWidget>();
+            m_window->setWindowTitle(QString::fromLatin1(build::kBundleName));
+            m_window->resize(480, 320);
+        }
+        return m_window.get();
+    }
+    void actuallyShowWindow() override
+    {
+        window()->show();
+        m_window->raise();
+        m_window->activateWindow();
+    }
+    void selectModuleAtRow(int) override {}
+
+private:
+    std::unique_ptr<QWidget> m_window;
+};
+#endif
+
+#ifdef UMBRATO_HAS_STATUS_ITEM
+class StatusItemHandle final : public AppDelegate::StatusItem {
+public:
+    void setDelegate(AppDelegate *delegate) override { m_item.setDelegate(delegate); }
+    void setContextMenu(QMenu *menu) override { m_item.setContextMenu(menu); }
+
+private:
+    OXStatusItem m_item;
+};
+#else
+// Until the kit's status-bar item is part of the build: a plain tray icon that pops the menu
+// up on a click, when the delegate allows it.
+class StatusItemHandle final : public AppDelegate::StatusItem {
+public:
+    StatusItemHandle()
+    {
+        QPixmap pixmap(22, 22);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::black, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(3, 3, 16, 16));
+        painter.setBrush(Qt::black);
+        painter.drawPie(QRectF(3, 3, 16, 16), 90 * 16, 180 * 16);
+        painter.end();
+        m_icon.setIcon(QIcon(pixmap));
+        m_icon.setToolTip(QString::fromLatin1(build::kBundleName));
+        QObject::connect(&m_icon, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger && m_menu && m_delegate && m_delegate->menuShouldShow())
+                m_menu->popup(QCursor::pos());
+        });
+        m_icon.show();
+    }
+    void setDelegate(AppDelegate *delegate) override { m_delegate = delegate; }
+    void setContextMenu(QMenu *menu) override
+    {
+        m_menu = menu;
+        m_icon.setContextMenu(menu);
+    }
+
+private:
+    QSystemTrayIcon m_icon;
+    QPointer<AppDelegate> m_delegate;
+    QPointer<QMenu> m_menu;
+};
+#endif
+
+// A second start of the program reaches the first through a per-user local socket and ends;
+// the first treats it as a re-open request.
+QString reopenSocketPath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return QDir(folder).filePath(QStringLiteral("%1-%2.reopen").arg(QLatin1String(build::kBundleIdentifier)).arg(::getuid()));
+}
+
+bool askRunningInstanceToReopen()
+{
+    QLocalSocket socket;
+    socket.connectToServer(reopenSocketPath());
+    if (!socket.waitForConnected(1000))
+        return false;
+    socket.write("reopen\n");
+    socket.waitForBytesWritten(1000);
+    socket.disconnectFromServer();
+    return true;
+}
+
+bool hasVisibleWindows()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->isWindow() && !(widget->windowType() == Qt::Popup))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+AppDelegate::Services standardAppServices()
+{
+    static platform::ExecutableLocationMover mover;
+    static platform::x11::X11ProcessType processType;
+    AppDelegate::Services services;
+    services.mover = &mover;
+    services.center = &platform::NotificationCenter::defaultCenter();
+    services.settings = []() -> QMUserDefaults & { return QMUserDefaults::standardUserDefaults(); };
+    services.processType = &processType;
+    services.makeStatusItem = [] { return std::make_unique<StatusItemHandle>(); };
+    services.makeMainWindowController = [] { return std::make_unique<MainWindowControllerHandle>(); };
+    services.core = []() -> TRCore & { return TRCore::sharedInstance(); };
+    services.storeHelper = []() -> TRStoreHelper & { return TRStoreHelper::sharedHelper(); };
+    services.engine = []() -> TRWindowIsolator & { return TRWindowIsolator::sharedInstance(); };
+    services.openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    services.terminate = [] { QCoreApplication::quit(); };
+    return services;
+}
+
+int applicationMain(int argc, char **argv)
+{
+    const QByteArray platformName = qgetenv("QT_QPA_PLATFORM");
+    if ((platformName.isEmpty() || platformName.startsWith("xcb")) && !platform::x11::displayAnswers()) {
+        std::fprintf(stderr, "umbrato: no X display (DISPLAY=%s); it needs an X11 session\n",
+                     qEnvironmentVariable("DISPLAY").toLocal8Bit().constData());
+        return 1;
+    }
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(build::kBundleName));
+    QApplication::setApplicationVersion(QString::fromLatin1(build::kShortVersionString));
+    QApplication::setDesktopFileName(QString::fromLatin1(build::kBundleIdentifier));
+    // A tray program: closing its last window does not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    if (askRunningInstanceToReopen())
+        return 0;
+
+#ifdef UMBRATO_HAS_WINDOW_SERVER
+    std::unique_ptr<platform::WindowServer> windowServer = platform::x11::createWindowServer();
+    if (!windowServer) {
+        std::fprintf(stderr, "umbrato: no X display (DISPLAY=%s); it needs an X11 session\n",
+                     qEnvironmentVariable("DISPLAY").toLocal8Bit().constData());
+        return 1;
+    }
+    TRWindowIsolator::installWindowServer(*windowServer);
+#else
+    std::fprintf(stderr, "umbrato: built without the X11 window server\n");
+    return 1;
+#endif
+
+    // The main interface: the delegate and its status menu.
+    AppDelegate delegate(standardAppServices());
+    std::unique_ptr<QMenu> statusMenu(buildStatusMenu(delegate));
+    kit::setApplicationDelegate(&delegate);
+
+    QLocalServer reopenServer;
+    reopenServer.setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(reopenSocketPath());
+    if (reopenServer.listen(reopenSocketPath())) {
+        QObject::connect(&reopenServer, &QLocalServer::newConnection, &delegate, [&] {
+            while (QLocalSocket *socket = reopenServer.nextPendingConnection()) {
+                socket->deleteLater();
+                delegate.applicationShouldHandleReopen_hasVisibleWindows(hasVisibleWindows());
+            }
+        });
+    }
+
+    delegate.applicationWillFinishLaunching();
+    delegate.applicationDidFinishLaunching();
+
+    // The launch's own activation comes first; later ones follow the desktop's focus.
+    QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidBecomeActive(); });
+    QObject::connect(&application, &QGuiApplication::applicationStateChanged, &delegate,
+                     [&delegate, wasActive = false](Qt::ApplicationState state) mutable {
+                         const bool active = state == Qt::ApplicationActive;
+                         if (active && !wasActive)
+                             delegate.applicationDidBecomeActive();
+                         wasActive = active;
+                     });
+
+    const int status = QApplication::exec();
+    kit::setApplicationDelegate(nullptr);
+    return status;
+}
+
+}  // namespace app
