@@ -1,5 +1,6 @@
 // A crash-report client for tests: records its calls ("crash.start <id> Analytics,Crashes",
 // "crash.handler", "crash.confirm 2") and lets the test run the installed handler.
+// onStart runs inside start().
 #pragma once
 
 #include "platform/crashreport/CrashReporter.h"
@@ -7,6 +8,8 @@
 
 #include <QList>
 #include <QStringList>
+
+#include <functional>
 
 class FakeCrashReporter : public platform::CrashReporter {
 public:
@@ -18,6 +21,8 @@ public:
         for (Service service : services)
             names.append(service == Analytics ? QStringLiteral("Analytics") : QStringLiteral("Crashes"));
         m_log.add(QStringLiteral("crash.start %1 %2").arg(appSecret, names.join(QLatin1Char(','))));
+        if (onStart)
+            onStart();
     }
     void setUserConfirmationHandler(ConfirmationHandler handler) override
     {
@@ -31,6 +36,7 @@ public:
     }
 
     ConfirmationHandler handler;
+    std::function<void()> onStart;
     QList<int> confirmations;
 
 private:
