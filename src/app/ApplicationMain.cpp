@@ -21,10 +21,6 @@
 #include "app/QMMainWindowController.h"
 #define UMBRATO_HAS_MAIN_WINDOW 1
 #endif
-#if __has_include("kit/OXStatusItem.h")
-#include "kit/OXStatusItem.h"
-#define UMBRATO_HAS_STATUS_ITEM 1
-#endif
 
 #include <QApplication>
 #include <QCursor>
@@ -82,18 +78,7 @@ private:
 };
 #endif
 
-#ifdef UMBRATO_HAS_STATUS_ITEM
-class StatusItemHandle final : public AppDelegate::StatusItem {
-public:
-    void setDelegate(AppDelegate *delegate) override { m_item.setDelegate(delegate); }
-    void setContextMenu(QMenu *menu) override { m_item.setContextMenu(menu); }
-
-private:
-    OXStatusItem m_item;
-};
-#else
-// Until the kit's status-bar item is part of the build: a plain tray icon that pops the menu
-// up on a click, when the delegate allows it.
+// A plain tray icon that pops the menu up on a click, when the delegate allows it.
 class StatusItemHandle final : public AppDelegate::StatusItem {
 public:
     StatusItemHandle()
@@ -128,7 +113,6 @@ private:
     QPointer<AppDelegate> m_delegate;
     QPointer<QMenu> m_menu;
 };
-#endif
 
 // A second start of the program reaches the first through a per-user local socket and ends;
 // the first treats it as a re-open request.
