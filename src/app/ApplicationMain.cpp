@@ -34,6 +34,7 @@
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <unistd.h>
@@ -162,7 +163,9 @@ AppDelegate::Services standardAppServices()
     services.storeHelper = []() -> TRStoreHelper & { return TRStoreHelper::sharedHelper(); };
     services.engine = []() -> TRWindowIsolator & { return TRWindowIsolator::sharedInstance(); };
     services.openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); };
-    services.terminate = [] { QCoreApplication::quit(); };
+    // exit(), not quit(): quitting would first ask each window to close, and the main window
+    // answers a close with its keeps-running alert; the menu's Quit ends at once.
+    services.terminate = [] { QCoreApplication::exit(0); };
     return services;
 }
 
@@ -223,6 +226,10 @@ int applicationMain(int argc, char **argv)
     QObject::connect(&application, &QGuiApplication::applicationStateChanged, &delegate,
                      [&delegate, wasActive = false](Qt::ApplicationState state) mutable {
                          const bool active = state == Qt::ApplicationActive;
+                         // A pop-up (the status menu itself) taking the focus is no activation.
+                         const QWindow *focus = QGuiApplication::focusWindow();
+                         if (active && focus && focus->type() == Qt::Popup)
+                             return;
                          if (active && !wasActive)
                              delegate.applicationDidBecomeActive();
                          wasActive = active;

@@ -207,6 +207,14 @@ void TestAppDelegate::toggleRetitlesInsideTheWriteThenPausesTheEngine()
     // Another writer of the setting retitles the item as well.
     shell.settings->setIsEnabled(false);
     QCOMPARE(toggle->text(), QStringLiteral("Enable Umbrato"));
+
+    // A change that carries another registration's token is not the delegate's.
+    shell.store.setBool(true, QStringLiteral("isEnabled"));
+    shell.log.take();
+    shell.delegate->observeValueForKeyPath(QStringLiteral("isEnabled"), quintptr(1));
+    shell.delegate->observeValueForKeyPath(QStringLiteral("showIconInDock"), quintptr(1));
+    QCOMPARE(toggle->text(), QStringLiteral("Enable Umbrato"));
+    QCOMPARE(shell.log.take(), QStringList{});
 }
 
 void TestAppDelegate::dockIconFollowsTheSetting_data()
