@@ -12,6 +12,10 @@
 
 #include <optional>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using platform::CrashReporter;
 using platform::FileCrashReporter;
 
@@ -74,6 +78,8 @@ private slots:
     void alwaysSendIsRememberedAndAsksNoMore();
     void failedSendKeepsTheReportAndLogsNoSecret();
     void startedWithoutTheCrashServiceLooksAtNothing();
+    void aFatalSignalLeavesAReport_data();
+    void aFatalSignalLeavesAReport();
 };
 
 void TestCrashReporter::consent_data()
@@ -170,6 +176,43 @@ void TestCrashReporter::startedWithoutTheCrashServiceLooksAtNothing()
     QCOMPARE(prompts, 0);
     QCOMPARE(f.server.requests().size(), 0);
     QCOMPARE(reporter->waitingReports().size(), 1);
+}
+
+void TestCrashReporter::aFatalSignalLeavesAReport_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGSEGV") << SIGSEGV;
+    QTest::newRow("SIGABRT") << SIGABRT;
+}
+
+void TestCrashReporter::aFatalSignalLeavesAReport()
+{
+    QFETCH(int, signal);
+    ReporterFixture f;
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        FileCrashReporter reporter(f.folder(), f.server.url(QStringLiteral("/reports")), f.store, true);
+        reporter.start(kSecret, {CrashReporter::Crashes});
+        std::raise(signal);
+        ::_exit(0);  // not reached: the signal ends the process
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    // The handler hands the signal back to its default action, so the child dies of it.
+    QVERIFY(WIFSIGNALED(status));
+    QCOMPARE(WTERMSIG(status), signal);
+
+    auto reporter = f.makeReporter();
+    const QStringList reports = reporter->waitingReports();
+    QCOMPARE(reports.size(), 1);
+    QFile file(QDir(f.folder()).filePath(reports.first()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(text.startsWith("Application: Umbrato "));
+    QVERIFY2(text.contains("Signal: " + QByteArray::number(signal) + "\n"), text.constData());
+    QVERIFY(text.contains("Backtrace:\n"));
+    QVERIFY(!text.contains(kSecret.toLatin1()));
 }
 
 QTEST_MAIN(TestCrashReporter)
