@@ -13,13 +13,12 @@
 #include "platform/x11/DisplayProbe.h"
 #include "platform/x11/X11ProcessType.h"
 
-#if __has_include("platform/x11/CreateWindowServer.h")
+// Set by the build from the files present (a changed answer rebuilds this file).
+#ifdef UMBRATO_HAS_WINDOW_SERVER
 #include "platform/x11/CreateWindowServer.h"
-#define UMBRATO_HAS_WINDOW_SERVER 1
 #endif
-#if __has_include("app/QMMainWindowController.h")
+#ifdef UMBRATO_HAS_MAIN_WINDOW
 #include "app/QMMainWindowController.h"
-#define UMBRATO_HAS_MAIN_WINDOW 1
 #endif
 
 #include <QApplication>
