@@ -236,6 +236,12 @@ int applicationMain(int argc, char **argv)
 
     const int status = QApplication::exec();
     kit::setApplicationDelegate(nullptr);
+#ifdef UMBRATO_HAS_WINDOW_SERVER
+    // The engine outlives this function; its panels must go while their server is still here.
+    TRWindowIsolator &engine = TRWindowIsolator::sharedInstance();
+    if (engine.isStarted())
+        engine.pause();
+#endif
     return status;
 }
 
