@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QVariantAnimation>
 
 using kit::AnimationContext;
 using kit::ImageView;
@@ -174,13 +175,27 @@ void HYSwitchView::setOn_silent_animated(bool on, bool silent, bool animated)
                 {m_backgroundImageView, m_containerView ? qtGeometry(backgroundFrame, m_containerView->height()) : QRect()},
                 {m_handleImageView, qtGeometry(handleFrame, height())},
             };
+            // A newer change takes over from a slide still under way; the older one runs out
+            // without moving anything, so its group still ends and its completion still runs.
+            const int generation = ++m_slideGeneration;
             for (const auto &[view, geometry] : moves) {
                 if (!view)
                     continue;
-                if (slide)
-                    context.animate(view, "geometry", geometry);
-                else
+                if (!slide) {
                     view->setGeometry(geometry);
+                    continue;
+                }
+                auto *animation = new QVariantAnimation();
+                animation->setStartValue(view->geometry());
+                animation->setEndValue(geometry);
+                animation->setDuration(int(context.duration() * 1000));
+                animation->setEasingCurve(context.timingFunction());
+                QObject::connect(animation, &QVariantAnimation::valueChanged, view,
+                                 [self, generation, target = QPointer<QWidget>(view)](const QVariant &value) {
+                                     if (self && target && self->m_slideGeneration == generation)
+                                         target->setGeometry(value.toRect());
+                                 });
+                context.addAnimation(animation);
             }
         },
         [self, on, silent] {

@@ -145,4 +145,5 @@ private:
     QPointer<QObject> m_target;
     QString m_action;
     platform::UserDefaults *m_userDefaults = nullptr;
+    int m_slideGeneration = 0;
 };
