@@ -53,8 +53,10 @@ QImage Shadow::shadowImage(const QImage &source, double radius) const
         for (int x = 0; x < width; ++x)
             plane[size_t(y) * width + x] = float(qAlpha(line[x])) / 255.0f;
     }
-    // Three box passes come close to a Gaussian whose spread is half the blur radius.
-    const int box = radius > 0 ? qMax(1, int(std::lround(radius / 2))) : 0;
+    // Three box passes come close to a Gaussian whose spread (sigma) is half the blur radius;
+    // each box is sqrt(4 sigma^2 + 1) wide. Below about 1.5 pixels of blur the edge stays hard.
+    const double sigma = radius / 2;
+    const int box = int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2));
     if (box > 0) {
         for (int pass = 0; pass < 3; ++pass) {
             boxBlur(plane, width, height, box, true);
