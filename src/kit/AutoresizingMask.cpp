@@ -30,7 +30,7 @@ std::pair<int, int> share(int origin, int length, int delta, bool nearFlexible, 
     return {origin + nearDelta, qMax(0, length + lengthDelta)};
 }
 
-}  // namespace
+} // namespace
 
 AutoresizingMask::AutoresizingMask(QWidget *view, int mask) : QObject(view), m_view(view), m_mask(mask)
 {
@@ -60,7 +60,8 @@ void AutoresizingMask::setAutoresizingMask(QWidget *view, int mask)
 
 int AutoresizingMask::autoresizingMask(const QWidget *view)
 {
-    auto *filter = view ? view->findChild<AutoresizingMask *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    auto *filter =
+        view ? view->findChild<AutoresizingMask *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     return filter ? filter->m_mask : 0;
 }
 
@@ -85,10 +86,11 @@ void AutoresizingMask::follow(const QSize &newSize)
     const bool topFlexible = m_mask & MaxYMargin;
     const bool bottomFlexible = m_mask & MinYMargin;
     const bool heightFlexible = m_mask & HeightSizable;
-    auto [y, height] = share(frame.y(), frame.height(), delta.height(), topFlexible, heightFlexible, bottomFlexible);
+    auto [y, height] =
+        share(frame.y(), frame.height(), delta.height(), topFlexible, heightFlexible, bottomFlexible);
     if (!topFlexible && !heightFlexible && !bottomFlexible)
         y = frame.y() + delta.height();
     m_view->setGeometry(x, y, width, height);
 }
 
-}  // namespace kit
+} // namespace kit

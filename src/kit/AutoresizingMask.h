@@ -44,4 +44,4 @@ private:
     QSize m_parentSize;
 };
 
-}  // namespace kit
+} // namespace kit

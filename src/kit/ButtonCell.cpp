@@ -16,8 +16,7 @@
 namespace kit {
 
 namespace {
-template <typename T>
-std::pair<const char *, std::function<ButtonCell *(QObject *)>> entry(const char *name)
+template <typename T> std::pair<const char *, std::function<ButtonCell *(QObject *)>> entry(const char *name)
 {
     return {name, [](QObject *parent) -> ButtonCell * { return new T(parent); }};
 }
@@ -34,7 +33,7 @@ const auto &cellClasses()
     };
     return table;
 }
-}  // namespace
+} // namespace
 
 ButtonCell::ButtonCell(QObject *parent) : QObject(parent) {}
 
@@ -55,4 +54,4 @@ QStringList ButtonCell::cellClassNames()
     return names;
 }
 
-}  // namespace kit
+} // namespace kit

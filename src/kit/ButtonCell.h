@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QObject>
 
-
 namespace kit {
 
 class ButtonCell : public QObject {
@@ -28,4 +27,4 @@ private:
     QColor m_backgroundColor;
 };
 
-}  // namespace kit
+} // namespace kit

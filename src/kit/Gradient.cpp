@@ -25,7 +25,8 @@ QLinearGradient Gradient::linearGradient(const QRectF &rect, double angle) const
     const double radians = angle * std::numbers::pi / 180.0;
     const QPointF direction(std::cos(radians), std::sin(radians));
     // Half the rectangle's extent along the direction, so the end colours touch its corners.
-    const double half = (std::abs(rect.width() * direction.x()) + std::abs(rect.height() * direction.y())) / 2;
+    const double half =
+        (std::abs(rect.width() * direction.x()) + std::abs(rect.height() * direction.y())) / 2;
     const QPointF centre = rect.center();
     QLinearGradient gradient(centre - direction * half, centre + direction * half);
     const int last = int(m_colors.size()) - 1;
@@ -48,4 +49,4 @@ void Gradient::drawInPath(QPainter &painter, const QPainterPath &path, double an
     painter.fillPath(path, QBrush(linearGradient(path.boundingRect(), angle)));
 }
 
-}  // namespace kit
+} // namespace kit

@@ -36,4 +36,4 @@ private:
     QList<QColor> m_colors;
 };
 
-}  // namespace kit
+} // namespace kit

@@ -55,9 +55,10 @@ std::optional<bool> booleanValue(const QVariant &value)
     }
 }
 
-}  // namespace
+} // namespace
 
-HYSwitchView::Frames HYSwitchView::framesForWidth(double width, const QSizeF &background, const QSizeF &handle)
+HYSwitchView::Frames HYSwitchView::framesForWidth(double width, const QSizeF &background,
+                                                  const QSizeF &handle)
 {
     Frames frames;
     frames.handleOn = QRectF(width - handle.width() + 3, -1, handle.width(), handle.height());
@@ -69,7 +70,8 @@ HYSwitchView::Frames HYSwitchView::framesForWidth(double width, const QSizeF &ba
 
 QRect HYSwitchView::qtGeometry(const QRectF &frame, double parentHeight)
 {
-    return QRectF(frame.x(), parentHeight - frame.y() - frame.height(), frame.width(), frame.height()).toRect();
+    return QRectF(frame.x(), parentHeight - frame.y() - frame.height(), frame.width(), frame.height())
+        .toRect();
 }
 
 QRectF HYSwitchView::modelFrame(const QWidget *view)
@@ -115,13 +117,14 @@ void HYSwitchView::awakeFromNib()
     auto *containerView = new LayerView(qtGeometry(QRectF(QPointF(0, 4), containerSize), height()), this);
     containerView->setWantsLayer(true);
     containerView->layer()->setCornerRadius(kContainerCornerRadius);
-    auto *backgroundView = new ImageView(qtGeometry(frames.backgroundOn, containerSize.height()), containerView);
+    auto *backgroundView =
+        new ImageView(qtGeometry(frames.backgroundOn, containerSize.height()), containerView);
     backgroundView->setImage(background);
     m_backgroundImageView = backgroundView;
     m_containerLayer = containerView->layer();
     m_containerView = containerView;
 
-    auto *frameView = new ImageView(rect(), this);  // kept in no field
+    auto *frameView = new ImageView(rect(), this); // kept in no field
     frameView->setImage(container);
 
     auto *handleView = new ImageView(qtGeometry(frames.handleOn, height()), this);
@@ -172,7 +175,8 @@ void HYSwitchView::setOn_silent_animated(bool on, bool silent, bool animated)
         [&](AnimationContext &context) {
             context.setDuration(kSlideDuration);
             const std::pair<QWidget *, QRect> moves[] = {
-                {m_backgroundImageView, m_containerView ? qtGeometry(backgroundFrame, m_containerView->height()) : QRect()},
+                {m_backgroundImageView,
+                 m_containerView ? qtGeometry(backgroundFrame, m_containerView->height()) : QRect()},
                 {m_handleImageView, qtGeometry(handleFrame, height())},
             };
             // A newer change takes over from a slide still under way; the older one runs out
@@ -221,7 +225,7 @@ void HYSwitchView::sendActionToTarget()
     if (m_target)
         kit::sendAction(m_action, this, m_target);
     else if (!property("target").toString().isEmpty())
-        emit actionTriggered();  // the loader's binding knows the target the file named
+        emit actionTriggered(); // the loader's binding knows the target the file named
 }
 
 QWidget *HYSwitchView::hitTest(const QPoint &point)
@@ -238,7 +242,8 @@ void HYSwitchView::accessibilityPerformAction(const QString &action)
 {
     if (action != QAccessibleActionInterface::pressAction())
         return;
-    setAccessibleName(QStringLiteral("Switch View: %1").arg(m_on ? QStringLiteral("On") : QStringLiteral("Off")));
+    setAccessibleName(
+        QStringLiteral("Switch View: %1").arg(m_on ? QStringLiteral("On") : QStringLiteral("Off")));
     setOn_silent(!m_on, false);
 }
 

@@ -10,7 +10,7 @@ QAccessibleInterface *switchFactory(const QString &className, QObject *object)
         return new HYSwitchViewAccessibility(static_cast<QWidget *>(object));
     return nullptr;
 }
-}  // namespace
+} // namespace
 
 HYSwitchViewAccessibility::HYSwitchViewAccessibility(QWidget *widget)
     : QAccessibleWidget(widget, QAccessible::CheckBox)

@@ -26,7 +26,8 @@ QRectF ImageView::imageRect() const
     QSizeF shown = m_image.deviceIndependentSize();
     if (shown.width() > bounds.width() || shown.height() > bounds.height())
         shown.scale(bounds, Qt::KeepAspectRatio);
-    return QRectF(QPointF((bounds.width() - shown.width()) / 2, (bounds.height() - shown.height()) / 2), shown);
+    return QRectF(QPointF((bounds.width() - shown.width()) / 2, (bounds.height() - shown.height()) / 2),
+                  shown);
 }
 
 void ImageView::paintEvent(QPaintEvent *)
@@ -38,4 +39,4 @@ void ImageView::paintEvent(QPaintEvent *)
     painter.drawImage(imageRect(), m_image);
 }
 
-}  // namespace kit
+} // namespace kit

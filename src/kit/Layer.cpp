@@ -11,4 +11,4 @@ void Layer::setCornerRadius(double radius)
     emit changed();
 }
 
-}  // namespace kit
+} // namespace kit

@@ -22,4 +22,4 @@ private:
     double m_cornerRadius = 0;
 };
 
-}  // namespace kit
+} // namespace kit

@@ -48,4 +48,4 @@ void LayerView::applyLayer()
     setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }
 
-}  // namespace kit
+} // namespace kit

@@ -31,4 +31,4 @@ private:
     std::shared_ptr<Layer> m_layer;
 };
 
-}  // namespace kit
+} // namespace kit

@@ -14,7 +14,7 @@ bool &ownsOverride()
     static bool owns = false;
     return owns;
 }
-}  // namespace
+} // namespace
 
 void PointerCursor::setPointingHand()
 {
@@ -40,4 +40,4 @@ Qt::CursorShape PointerCursor::current()
                                                                : Qt::ArrowCursor;
 }
 
-}  // namespace kit
+} // namespace kit

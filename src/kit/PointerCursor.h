@@ -15,4 +15,4 @@ public:
     static Qt::CursorShape current();
 };
 
-}  // namespace kit
+} // namespace kit

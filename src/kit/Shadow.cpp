@@ -2,8 +2,8 @@
 #include "kit/Shadow.h"
 
 #include <QImage>
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPainter>
 
 #include <cmath>
 #include <vector>
@@ -40,7 +40,7 @@ void boxBlur(std::vector<float> &plane, int width, int height, int radius, bool 
     plane.swap(out);
 }
 
-}  // namespace
+} // namespace
 
 QImage Shadow::shadowImage(const QImage &source, double radius) const
 {
@@ -69,8 +69,9 @@ QImage Shadow::shadowImage(const QImage &source, double radius) const
         QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(y));
         for (int x = 0; x < width; ++x) {
             const float a = plane[size_t(y) * width + x] * float(color.alphaF());
-            line[x] = qRgba(int(std::lround(color.redF() * a * 255)), int(std::lround(color.greenF() * a * 255)),
-                            int(std::lround(color.blueF() * a * 255)), int(std::lround(a * 255)));
+            line[x] =
+                qRgba(int(std::lround(color.redF() * a * 255)), int(std::lround(color.greenF() * a * 255)),
+                      int(std::lround(color.blueF() * a * 255)), int(std::lround(a * 255)));
         }
     }
     out.setDevicePixelRatio(source.devicePixelRatio());
@@ -87,7 +88,8 @@ void Shadow::paintCasting(QPainter &painter, const std::optional<Shadow> &shadow
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QTransform world = painter.worldTransform();
     const int margin = int(std::ceil(shadow->m_blurRadius * 2 + std::abs(shadow->m_offset.x()) +
-                                     std::abs(shadow->m_offset.y()))) + 1;
+                                     std::abs(shadow->m_offset.y()))) +
+                       1;
     const QRect layerRect = world.mapRect(area).toAlignedRect().adjusted(-margin, -margin, margin, margin);
     if (layerRect.isEmpty())
         return;
@@ -106,9 +108,10 @@ void Shadow::paintCasting(QPainter &painter, const std::optional<Shadow> &shadow
     painter.save();
     painter.resetTransform();
     // A positive offset lifts the shadow, so it moves up the screen.
-    painter.drawImage(QPointF(layerRect.topLeft()) + QPointF(shadow->m_offset.x(), -shadow->m_offset.y()), cast);
+    painter.drawImage(QPointF(layerRect.topLeft()) + QPointF(shadow->m_offset.x(), -shadow->m_offset.y()),
+                      cast);
     painter.drawImage(QPointF(layerRect.topLeft()), layer);
     painter.restore();
 }
 
-}  // namespace kit
+} // namespace kit

@@ -42,9 +42,9 @@ public:
     QImage shadowImage(const QImage &alpha, double radius) const;
 
 private:
-    QColor m_color = QColor(0, 0, 0, 85);  // black at one third
+    QColor m_color = QColor(0, 0, 0, 85); // black at one third
     QPointF m_offset;
     double m_blurRadius = 0;
 };
 
-}  // namespace kit
+} // namespace kit

@@ -7,7 +7,8 @@
 
 TRGradientView::TRGradientView(QWidget *parent) : QWidget(parent) {}
 
-TRGradientView::TRGradientView(const QRect &frame, const QColor &startColor, const QColor &endColor, QWidget *parent)
+TRGradientView::TRGradientView(const QRect &frame, const QColor &startColor, const QColor &endColor,
+                               QWidget *parent)
     : QWidget(parent)
 {
     setGeometry(frame);

@@ -18,7 +18,8 @@ public:
     explicit TRGradientView(QWidget *parent = nullptr);
     // A view made in code: `frame` in the parent's coordinates, then the colours, then
     // configure() (this class's; C++ runs no subclass override from a constructor).
-    TRGradientView(const QRect &frame, const QColor &startColor, const QColor &endColor, QWidget *parent = nullptr);
+    TRGradientView(const QRect &frame, const QColor &startColor, const QColor &endColor,
+                   QWidget *parent = nullptr);
 
     void awakeFromNib() override;
     // A hook for subclasses, run when the view is set up; does nothing here.

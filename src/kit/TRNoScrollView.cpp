@@ -15,7 +15,7 @@ bool isSwipe(QEvent *event)
         return static_cast<QGestureEvent *>(event)->gesture(Qt::SwipeGesture) != nullptr;
     return false;
 }
-}  // namespace
+} // namespace
 
 TRNoScrollView::TRNoScrollView(QWidget *parent) : QScrollArea(parent)
 {
@@ -46,5 +46,5 @@ bool TRNoScrollView::eventFilter(QObject *watched, QEvent *event)
 
 void TRNoScrollView::wheelEvent(QWheelEvent *event)
 {
-    event->accept();  // taken here, so no parent scrolls either
+    event->accept(); // taken here, so no parent scrolls either
 }

@@ -3,7 +3,7 @@
 
 QColor TRNormalYosemiteButton::titleColor() const
 {
-    return deviceRGB(0.15, 0.15, 0.15, 1.0);  // calibrated white 0.15
+    return deviceRGB(0.15, 0.15, 0.15, 1.0); // calibrated white 0.15
 }
 
 QColor TRNormalYosemiteButton::titleColorPressed() const

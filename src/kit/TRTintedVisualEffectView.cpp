@@ -23,7 +23,8 @@ VisualEffectView *TRTintedVisualEffectView::visualEffectView()
         tint.setAlphaF(0.3f);
     }
     auto *gradient = new TRGradientView(rect(), tint, tint, effect);
-    AutoresizingMask::setAutoresizingMask(gradient, AutoresizingMask::WidthSizable | AutoresizingMask::HeightSizable);
+    AutoresizingMask::setAutoresizingMask(gradient,
+                                          AutoresizingMask::WidthSizable | AutoresizingMask::HeightSizable);
     gradient->lower();
     return effect;
 }

@@ -7,7 +7,8 @@
 
 class TRTintedVisualEffectView : public TRVisualEffectView {
     Q_OBJECT
-    Q_PROPERTY(QColor alternateBackgroundColor READ alternateBackgroundColor WRITE setAlternateBackgroundColor)
+    Q_PROPERTY(
+        QColor alternateBackgroundColor READ alternateBackgroundColor WRITE setAlternateBackgroundColor)
 
 public:
     explicit TRTintedVisualEffectView(QWidget *parent = nullptr);

@@ -14,7 +14,8 @@ TRTitleBarView::TRTitleBarView(QWidget *parent) : QWidget(parent) {}
 void TRTitleBarView::awakeFromNib()
 {
     kit::NibAwaking::awakeFromNib();
-    m_gradient = kit::Gradient(QColor::fromRgbF(1.0f, 1.0f, 1.0f, 1.0f), QColor::fromRgbF(0.8018f, 0.7873f, 0.8021f, 1.0f));
+    m_gradient = kit::Gradient(QColor::fromRgbF(1.0f, 1.0f, 1.0f, 1.0f),
+                               QColor::fromRgbF(0.8018f, 0.7873f, 0.8021f, 1.0f));
     m_shadowColor = QColor::fromRgbF(0.549f, 0.549f, 0.549f, 0.8f);
 }
 

@@ -15,7 +15,7 @@ void TRView::setViewController(QObject *controller)
     // Newer desktops link a controller to its view themselves (TRViewController::setView).
     const bool linksItself = platform::Capabilities::current().clickGestureRecognizers;
     if (!linksItself && m_viewController)
-        kit::setControllerForWidget(this, nullptr);  // view -> the old controller's next responder
+        kit::setControllerForWidget(this, nullptr); // view -> the old controller's next responder
     m_viewController = controller;
     if (!linksItself && controller)
         kit::setControllerForWidget(this, controller);
@@ -88,7 +88,7 @@ void TRView::drawRect(QPainter &painter, const QRectF &)
             p.fillPath(outline, fill);
         }
         if (m_borderColor.isValid() && m_borderWidth != 0)
-            p.strokePath(outline, QPen(m_borderColor, m_borderWidth));  // centred on the bounds' edge
+            p.strokePath(outline, QPen(m_borderColor, m_borderWidth)); // centred on the bounds' edge
     });
 
     if (!m_backgroundImage.isNull()) {

@@ -22,11 +22,11 @@ void TRVisualEffectView::addVisualEffectViewIfNeeded()
         return;
     VisualEffectView *effect = visualEffectView();
     if (m_withinWindow) {
-        m_wantsLayer = true;  // Qt composites every widget itself; the flag records the choice
+        m_wantsLayer = true; // Qt composites every widget itself; the flag records the choice
         effect->setBlendingMode(VisualEffectView::BlendingModeWithinWindow);
     }
     effect->setParent(this);
-    effect->lower();  // behind every existing subview
+    effect->lower(); // behind every existing subview
     effect->show();
     setBackgroundColor(QColor());
 }
@@ -34,7 +34,8 @@ void TRVisualEffectView::addVisualEffectViewIfNeeded()
 VisualEffectView *TRVisualEffectView::visualEffectView()
 {
     auto *effect = new VisualEffectView(rect());
-    AutoresizingMask::setAutoresizingMask(effect, AutoresizingMask::WidthSizable | AutoresizingMask::HeightSizable);
+    AutoresizingMask::setAutoresizingMask(effect,
+                                          AutoresizingMask::WidthSizable | AutoresizingMask::HeightSizable);
     effect->setMaterial(VisualEffectView::MaterialLight);
     return effect;
 }

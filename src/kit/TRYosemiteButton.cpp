@@ -102,7 +102,7 @@ void TRYosemiteButton::mousePressEvent(QMouseEvent *event)
 void TRYosemiteButton::mouseMoveEvent(QMouseEvent *event)
 {
     if (yosemiteCell())
-        event->accept();  // nothing happens between press and release
+        event->accept(); // nothing happens between press and release
     else
         QPushButton::mouseMoveEvent(event);
 }
@@ -151,50 +151,60 @@ void TRYosemiteButton::paintEvent(QPaintEvent *event)
     cell->drawInteriorWithFrame_inView(painter, frame, this);
 }
 
+template <typename Getter> QColor TRYosemiteButton::cellColor(Getter getter) const
+{
+    TRYosemiteButtonCell *cell = yosemiteCell();
+    return cell ? (cell->*getter)() : QColor();
+}
+
+template <typename Setter> void TRYosemiteButton::setCellColor(Setter setter, const QColor &color)
+{
+    if (TRYosemiteButtonCell *cell = yosemiteCell())
+        (cell->*setter)(color);
+}
+
 QColor TRYosemiteButton::titleColor() const
 {
-    return yosemiteCell() ? yosemiteCell()->titleColor() : QColor();
+    return cellColor(&TRYosemiteButtonCell::titleColor);
 }
-
-void TRYosemiteButton::setTitleColor(const QColor &color)
+void TRYosemiteButton::setTitleColor(const QColor &c)
 {
-    if (yosemiteCell())
-        yosemiteCell()->setTitleColor(color);
+    setCellColor(&TRYosemiteButtonCell::setTitleColor, c);
 }
-
 QColor TRYosemiteButton::titleColorPressed() const
 {
-    return yosemiteCell() ? yosemiteCell()->titleColorPressed() : QColor();
+    return cellColor(&TRYosemiteButtonCell::titleColorPressed);
 }
-
-void TRYosemiteButton::setTitleColorPressed(const QColor &color)
+void TRYosemiteButton::setTitleColorPressed(const QColor &c)
 {
-    if (yosemiteCell())
-        yosemiteCell()->setTitleColorPressed(color);
+    setCellColor(&TRYosemiteButtonCell::setTitleColorPressed, c);
 }
-
 QColor TRYosemiteButton::strokeColor() const
 {
-    return yosemiteCell() ? yosemiteCell()->strokeColor() : QColor();
+    return cellColor(&TRYosemiteButtonCell::strokeColor);
 }
-
-void TRYosemiteButton::setStrokeColor(const QColor &color)
+void TRYosemiteButton::setStrokeColor(const QColor &c)
 {
-    if (yosemiteCell())
-        yosemiteCell()->setStrokeColor(color);
+    setCellColor(&TRYosemiteButtonCell::setStrokeColor, c);
 }
-
 QColor TRYosemiteButton::strokeColorPressed() const
 {
-    return yosemiteCell() ? yosemiteCell()->strokeColorPressed() : QColor();
+    return cellColor(&TRYosemiteButtonCell::strokeColorPressed);
 }
-
-void TRYosemiteButton::setStrokeColorPressed(const QColor &color)
+void TRYosemiteButton::setStrokeColorPressed(const QColor &c)
 {
-    if (yosemiteCell())
-        yosemiteCell()->setStrokeColorPressed(color);
+    setCellColor(&TRYosemiteButtonCell::setStrokeColorPressed, c);
+}
+QColor TRYosemiteButton::backgroundColorPressed() const
+{
+    return cellColor(&TRYosemiteButtonCell::backgroundColorPressed);
+}
+void TRYosemiteButton::setBackgroundColorPressed(const QColor &c)
+{
+    setCellColor(&TRYosemiteButtonCell::setBackgroundColorPressed, c);
 }
 
+// The fill of any cell, not only a Yosemite one: every cell has a background colour.
 QColor TRYosemiteButton::backgroundColor() const
 {
     return m_cell ? m_cell->backgroundColor() : QColor();
@@ -204,15 +214,4 @@ void TRYosemiteButton::setBackgroundColor(const QColor &color)
 {
     if (m_cell)
         m_cell->setBackgroundColor(color);
-}
-
-QColor TRYosemiteButton::backgroundColorPressed() const
-{
-    return yosemiteCell() ? yosemiteCell()->backgroundColorPressed() : QColor();
-}
-
-void TRYosemiteButton::setBackgroundColorPressed(const QColor &color)
-{
-    if (yosemiteCell())
-        yosemiteCell()->setBackgroundColorPressed(color);
 }

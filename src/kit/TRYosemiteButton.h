@@ -69,6 +69,8 @@ protected:
 
 private:
     TRYosemiteButtonCell *yosemiteCell() const;
+    template <typename Getter> QColor cellColor(Getter getter) const;
+    template <typename Setter> void setCellColor(Setter setter, const QColor &color);
 
     kit::ButtonCell *m_cell = nullptr;
     QPointer<kit::TrackingArea> m_trackingArea;

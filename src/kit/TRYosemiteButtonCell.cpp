@@ -42,14 +42,15 @@ void TRYosemiteButtonCell::drawBezelWithFrame_inView(QPainter &painter, const QR
         // Without a colour of its own the face takes the painter's brush in force.
         p.fillPath(face, fill.isValid() ? QBrush(fill) : p.brush());
         if (gradient.isValid())
-            gradient.drawInPath(p, face, 90);  // first colour along the top edge
+            gradient.drawInPath(p, face, 90); // first colour along the top edge
     });
     if (stroke.isValid())
         painter.strokePath(face, QPen(stroke, 1.0));
     painter.restore();
 }
 
-void TRYosemiteButtonCell::drawInteriorWithFrame_inView(QPainter &painter, const QRectF &frame, QWidget *controlView)
+void TRYosemiteButtonCell::drawInteriorWithFrame_inView(QPainter &painter, const QRectF &frame,
+                                                        QWidget *controlView)
 {
     auto *button = qobject_cast<QAbstractButton *>(controlView);
     const QString title = button ? button->text() : QString();
@@ -57,12 +58,13 @@ void TRYosemiteButtonCell::drawInteriorWithFrame_inView(QPainter &painter, const
         return;
     QColor color = m_mouseDown ? titleColorPressed() : titleColor();
     if (!color.isValid() && controlView)
-        color = controlView->palette().color(QPalette::ButtonText);  // a plain cell given no colour
+        color = controlView->palette().color(QPalette::ButtonText); // a plain cell given no colour
     const QFont font = controlView ? controlView->font() : QFont();
     const QFontMetricsF metrics(font);
     const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
     const double titleHeight = metrics.boundingRect(QRectF(0, 0, frame.width(), 1e6), flags, title).height();
-    const QRectF titleRect(frame.x(), titleTopForFrameHeight(frame.height(), titleHeight), frame.width(), frame.height());
+    const QRectF titleRect(frame.x(), titleTopForFrameHeight(frame.height(), titleHeight), frame.width(),
+                           frame.height());
     painter.save();
     painter.setFont(font);
     painter.setPen(color);

@@ -28,7 +28,8 @@ public:
     // Sets the shadow: black at 0.3, one point below, blur radius 1.
     void awakeFromNib() override;
     // The title, centred, in the colour for the present state.
-    virtual void drawInteriorWithFrame_inView(QPainter &painter, const QRectF &cellFrame, QWidget *controlView);
+    virtual void drawInteriorWithFrame_inView(QPainter &painter, const QRectF &cellFrame,
+                                              QWidget *controlView);
     // Always 3, whatever was set.
     double cornerRadius() const { return kCornerRadius; }
     // Face and outline.
@@ -57,7 +58,10 @@ public:
     virtual QColor backgroundColorPressed() const { return m_backgroundColorPressed; }
     void setBackgroundColorPressed(const QColor &color) { m_backgroundColorPressed = color; }
     virtual kit::Gradient backgroundGradientPressed() const { return m_backgroundGradientPressed; }
-    void setBackgroundGradientPressed(const kit::Gradient &gradient) { m_backgroundGradientPressed = gradient; }
+    void setBackgroundGradientPressed(const kit::Gradient &gradient)
+    {
+        m_backgroundGradientPressed = gradient;
+    }
     // Stored, never read: the corners stay at 3.
     void setCornerRadius(double radius) { m_storedCornerRadius = radius; }
 

@@ -8,7 +8,8 @@
 
 namespace kit {
 
-TrackingArea::TrackingArea(const QRectF &rect, Options options, TrackingAreaOwner *owner, const QVariantMap &userInfo)
+TrackingArea::TrackingArea(const QRectF &rect, Options options, TrackingAreaOwner *owner,
+                           const QVariantMap &userInfo)
     : m_rect(rect), m_options(options), m_owner(owner), m_userInfo(userInfo), m_inside(options & AssumeInside)
 {
 }
@@ -39,8 +40,8 @@ void TrackingArea::attach(QWidget *view)
 
 TrackingArea *TrackingArea::addHoverArea(QWidget *view, TrackingAreaOwner *owner)
 {
-    auto *area = new TrackingArea(QRectF(view->rect()), MouseEnteredAndExited | ActiveAlways | AssumeInside | InVisibleRect,
-                                  owner);
+    auto *area = new TrackingArea(QRectF(view->rect()),
+                                  MouseEnteredAndExited | ActiveAlways | AssumeInside | InVisibleRect, owner);
     addTrackingArea(view, area);
     return area;
 }
@@ -55,7 +56,8 @@ void TrackingArea::removeTrackingArea(QWidget *view, TrackingArea *area)
 
 QList<TrackingArea *> TrackingArea::trackingAreas(const QWidget *view)
 {
-    return view ? view->findChildren<TrackingArea *>(QString(), Qt::FindDirectChildrenOnly) : QList<TrackingArea *>();
+    return view ? view->findChildren<TrackingArea *>(QString(), Qt::FindDirectChildrenOnly)
+                : QList<TrackingArea *>();
 }
 
 bool TrackingArea::eventFilter(QObject *watched, QEvent *event)
@@ -78,4 +80,4 @@ bool TrackingArea::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-}  // namespace kit
+} // namespace kit

@@ -36,7 +36,8 @@ public:
     };
     Q_DECLARE_FLAGS(Options, Option)
 
-    TrackingArea(const QRectF &rect, Options options, TrackingAreaOwner *owner, const QVariantMap &userInfo = {});
+    TrackingArea(const QRectF &rect, Options options, TrackingAreaOwner *owner,
+                 const QVariantMap &userInfo = {});
 
     QRectF rect() const { return m_rect; }
     Options options() const { return m_options; }
@@ -66,6 +67,6 @@ private:
     bool m_inside = false;
 };
 
-}  // namespace kit
+} // namespace kit
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(kit::TrackingArea::Options)

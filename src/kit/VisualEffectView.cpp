@@ -40,4 +40,4 @@ void VisualEffectView::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), materialColor());
 }
 
-}  // namespace kit
+} // namespace kit

@@ -35,4 +35,4 @@ private:
     int m_state = StateFollowsWindowActiveState;
 };
 
-}  // namespace kit
+} // namespace kit

@@ -19,8 +19,10 @@ inline QImage renderWidget(QWidget *widget, const QColor &background = Qt::trans
 // Within `tolerance` (0..255) on each channel, alpha included.
 inline bool near(const QColor &actual, const QColor &expected, int tolerance = 3)
 {
-    return qAbs(actual.red() - expected.red()) <= tolerance && qAbs(actual.green() - expected.green()) <= tolerance &&
-           qAbs(actual.blue() - expected.blue()) <= tolerance && qAbs(actual.alpha() - expected.alpha()) <= tolerance;
+    return qAbs(actual.red() - expected.red()) <= tolerance &&
+           qAbs(actual.green() - expected.green()) <= tolerance &&
+           qAbs(actual.blue() - expected.blue()) <= tolerance &&
+           qAbs(actual.alpha() - expected.alpha()) <= tolerance;
 }
 
 inline QColor pixel(const QImage &image, int x, int y)
@@ -28,8 +30,9 @@ inline QColor pixel(const QImage &image, int x, int y)
     return QColor::fromRgba(image.pixel(x, y));
 }
 
-}  // namespace kitdraw
+} // namespace kitdraw
 
-#define KITDRAW_COMPARE_COLOR(actual, expected)                                                                  \
-    QVERIFY2(kitdraw::near((actual), (expected)),                                                                \
-             qPrintable(QStringLiteral("%1 is not %2").arg((actual).name(QColor::HexArgb), (expected).name(QColor::HexArgb))))
+#define KITDRAW_COMPARE_COLOR(actual, expected)                                                              \
+    QVERIFY2(kitdraw::near((actual), (expected)),                                                            \
+             qPrintable(QStringLiteral("%1 is not %2")                                                       \
+                            .arg((actual).name(QColor::HexArgb), (expected).name(QColor::HexArgb))))

@@ -38,7 +38,7 @@ TRYosemiteButton *makeButton(QWidget *parent, const QString &cellClass, bool awa
     button->setText(QStringLiteral("OK"));
     if (awake)
         button->awakeFromNib();
-    QCoreApplication::processEvents();  // the hover area's first report, a leave
+    QCoreApplication::processEvents(); // the hover area's first report, a leave
     return button;
 }
 
@@ -64,7 +64,7 @@ public slots:
     void switchChanged(HYSwitchView *sender) { switches.append(sender->on()); }
 };
 
-}  // namespace
+} // namespace
 
 class TestButtons : public QObject {
     Q_OBJECT
@@ -96,25 +96,29 @@ void TestButtons::colourSets_data()
     QTest::addColumn<QColor>("title");
     QTest::addColumn<QColor>("stroke");
     QTest::addColumn<QColor>("fill");
-    QTest::addColumn<QColor>("gradientStart");  // invalid: no gradient
+    QTest::addColumn<QColor>("gradientStart"); // invalid: no gradient
     QTest::addColumn<QColor>("gradientEnd");
     const QColor white(Qt::white), none;
     QTest::newRow("white") << "TRNormalYosemiteButton" << false << rgb(0.15, 0.15, 0.15)
                            << rgb(0.7725, 0.7725, 0.7725) << white << none << none;
-    QTest::newRow("white, pressed") << "TRNormalYosemiteButton" << true << white << rgb(0.1137, 0.451, 0.9961, 0.5)
-                                    << white << rgb(0.4118, 0.698, 0.9922) << rgb(0.0, 0.4784, 1.0);
-    QTest::newRow("green") << "TRGreenYosemiteButtonCell" << false << white << rgb(0.3608, 0.6627, 0.2549) << none
-                           << rgb(0.5373, 0.8627, 0.4235) << rgb(0.3725, 0.6863, 0.2706);
-    QTest::newRow("green, pressed") << "TRGreenYosemiteButtonCell" << true << white << rgb(0.2745, 0.502, 0.1882)
-                                    << none << rgb(0.4745, 0.7608, 0.3725) << rgb(0.3216, 0.5882, 0.2314);
-    QTest::newRow("red") << "TRRedYosemiteButtonCell" << false << white << rgb(0.9398, 0.2536, 0.334, 0.5) << none
-                         << rgb(0.9639, 0.3425, 0.3925) << rgb(0.9725, 0.2471, 0.2824);
-    QTest::newRow("red, pressed") << "TRRedYosemiteButtonCell" << true << white << rgb(0.8375, 0.0, 0.0534, 0.5)
-                                  << none << rgb(0.9765, 0.3451, 0.3765) << rgb(0.9882, 0.2, 0.1137);
-    QTest::newRow("blue") << "TRBlueYosemiteButtonCell" << false << white << rgb(0.1137, 0.451, 0.9961, 0.5) << white
-                          << rgb(0.4118, 0.698, 0.9922) << rgb(0.0, 0.4784, 1.0);
-    QTest::newRow("blue, pressed") << "TRBlueYosemiteButtonCell" << true << white << rgb(0.0353, 0.2588, 0.8784, 0.5)
-                                   << white << rgb(0.3176, 0.6078, 0.9843) << rgb(0.0824, 0.4196, 0.8784);
+    QTest::newRow("white, pressed") << "TRNormalYosemiteButton" << true << white
+                                    << rgb(0.1137, 0.451, 0.9961, 0.5) << white << rgb(0.4118, 0.698, 0.9922)
+                                    << rgb(0.0, 0.4784, 1.0);
+    QTest::newRow("green") << "TRGreenYosemiteButtonCell" << false << white << rgb(0.3608, 0.6627, 0.2549)
+                           << none << rgb(0.5373, 0.8627, 0.4235) << rgb(0.3725, 0.6863, 0.2706);
+    QTest::newRow("green, pressed") << "TRGreenYosemiteButtonCell" << true << white
+                                    << rgb(0.2745, 0.502, 0.1882) << none << rgb(0.4745, 0.7608, 0.3725)
+                                    << rgb(0.3216, 0.5882, 0.2314);
+    QTest::newRow("red") << "TRRedYosemiteButtonCell" << false << white << rgb(0.9398, 0.2536, 0.334, 0.5)
+                         << none << rgb(0.9639, 0.3425, 0.3925) << rgb(0.9725, 0.2471, 0.2824);
+    QTest::newRow("red, pressed") << "TRRedYosemiteButtonCell" << true << white
+                                  << rgb(0.8375, 0.0, 0.0534, 0.5) << none << rgb(0.9765, 0.3451, 0.3765)
+                                  << rgb(0.9882, 0.2, 0.1137);
+    QTest::newRow("blue") << "TRBlueYosemiteButtonCell" << false << white << rgb(0.1137, 0.451, 0.9961, 0.5)
+                          << white << rgb(0.4118, 0.698, 0.9922) << rgb(0.0, 0.4784, 1.0);
+    QTest::newRow("blue, pressed") << "TRBlueYosemiteButtonCell" << true << white
+                                   << rgb(0.0353, 0.2588, 0.8784, 0.5) << white << rgb(0.3176, 0.6078, 0.9843)
+                                   << rgb(0.0824, 0.4196, 0.8784);
 }
 
 void TestButtons::colourSets()
@@ -160,12 +164,16 @@ void TestButtons::faceAndTitleArithmetic_data()
     QTest::addColumn<QRectF>("face");
     QTest::addColumn<double>("titleHeight");
     QTest::addColumn<double>("titleTop");
-    QTest::newRow("awake: inset 1.5") << true << QRectF(0, 0, 80, 24) << QRectF(1.5, 1.5, 77, 21) << 15.0 << 3.0;
-    QTest::newRow("made in code: inset 0.5") << false << QRectF(0, 0, 80, 24) << QRectF(0.5, 0.5, 79, 23) << 15.0 << 3.0;
-    QTest::newRow("22 high, title 15") << true << QRectF(0, 0, 60, 22) << QRectF(1.5, 1.5, 57, 19) << 15.0 << 2.0;
-    QTest::newRow("frame y is not added") << true << QRectF(5, 40, 60, 22) << QRectF(6.5, 41.5, 57, 19) << 15.0 << 2.0;
-    QTest::newRow("title taller than frame: floor") << true << QRectF(0, 0, 60, 10) << QRectF(1.5, 1.5, 57, 7) << 17.0
-                                                    << -5.0;
+    QTest::newRow("awake: inset 1.5")
+        << true << QRectF(0, 0, 80, 24) << QRectF(1.5, 1.5, 77, 21) << 15.0 << 3.0;
+    QTest::newRow("made in code: inset 0.5")
+        << false << QRectF(0, 0, 80, 24) << QRectF(0.5, 0.5, 79, 23) << 15.0 << 3.0;
+    QTest::newRow("22 high, title 15")
+        << true << QRectF(0, 0, 60, 22) << QRectF(1.5, 1.5, 57, 19) << 15.0 << 2.0;
+    QTest::newRow("frame y is not added")
+        << true << QRectF(5, 40, 60, 22) << QRectF(6.5, 41.5, 57, 19) << 15.0 << 2.0;
+    QTest::newRow("title taller than frame: floor")
+        << true << QRectF(0, 0, 60, 10) << QRectF(1.5, 1.5, 57, 7) << 17.0 << -5.0;
 }
 
 void TestButtons::faceAndTitleArithmetic()
@@ -192,13 +200,14 @@ void TestButtons::faceDrawing_data()
 {
     QTest::addColumn<QString>("cellClass");
     QTest::addColumn<bool>("pressed");
-    QTest::addColumn<QColor>("top");     // inside the face, near its top edge
-    QTest::addColumn<QColor>("bottom");  // near its bottom edge
+    QTest::addColumn<QColor>("top");    // inside the face, near its top edge
+    QTest::addColumn<QColor>("bottom"); // near its bottom edge
     QTest::addColumn<QColor>("outline");
     QTest::newRow("white") << "TRNormalYosemiteButton" << false << QColor(Qt::white) << QColor(Qt::white)
                            << rgb(0.7725, 0.7725, 0.7725);
-    QTest::newRow("white, pressed: blue gradient") << "TRNormalYosemiteButton" << true << rgb(0.4118, 0.698, 0.9922)
-                                                   << rgb(0.0, 0.4784, 1.0) << rgb(0.1137, 0.451, 0.9961, 0.5);
+    QTest::newRow("white, pressed: blue gradient")
+        << "TRNormalYosemiteButton" << true << rgb(0.4118, 0.698, 0.9922) << rgb(0.0, 0.4784, 1.0)
+        << rgb(0.1137, 0.451, 0.9961, 0.5);
     QTest::newRow("green") << "TRGreenYosemiteButtonCell" << false << rgb(0.5373, 0.8627, 0.4235)
                            << rgb(0.3725, 0.6863, 0.2706) << rgb(0.3608, 0.6627, 0.2549);
     QTest::newRow("red, pressed") << "TRRedYosemiteButtonCell" << true << rgb(0.9765, 0.3451, 0.3765)
@@ -214,12 +223,13 @@ void TestButtons::faceDrawing()
     QFETCH(QColor, outline);
     QWidget parent;
     TRYosemiteButton *button = makeButton(&parent, cellClass);
-    button->setText(QString());  // the face alone
+    button->setText(QString()); // the face alone
     static_cast<TRYosemiteButtonCell *>(button->buttonCell())->setMouseDown(pressed);
     const QImage drawn = renderWidget(button, Qt::white);
     // The gradient runs over the face's 21 rows from 1.5 to 22.5; sample half a row in.
     auto mix = [](const QColor &a, const QColor &b, double t) {
-        return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+        return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+                                float(a.greenF() + (b.greenF() - a.greenF()) * t),
                                 float(a.blueF() + (b.blueF() - a.blueF()) * t));
     };
     QVERIFY(kitdraw::near(pixel(drawn, 40, 3), mix(top, bottom, 1.0 / 21), 6));
@@ -228,7 +238,8 @@ void TestButtons::faceDrawing()
     // the face and half over the white around it.
     const QColor line = pixel(drawn, 40, 1);
     const QColor under = mix(Qt::white, top, 0.5);
-    const QColor expected = mix(under, QColor(outline.red(), outline.green(), outline.blue()), outline.alphaF());
+    const QColor expected =
+        mix(under, QColor(outline.red(), outline.green(), outline.blue()), outline.alphaF());
     QVERIFY2(kitdraw::near(line, expected, 12), qPrintable(line.name() + " vs " + expected.name()));
     // The shadow falls below the face, not above it.
     QVERIFY(pixel(drawn, 40, 23).lightness() < 250);
@@ -242,24 +253,27 @@ void TestButtons::faceDrawing()
 void TestButtons::pressAndRelease_data()
 {
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<QList<bool>>("pressedAfter");  // the cell's flag after each step
+    QTest::addColumn<QList<bool>>("pressedAfter"); // the cell's flag after each step
     QTest::addColumn<int>("actions");
-    QTest::newRow("press, release inside") << QStringList{"press 40 12", "release 40 12"} << QList<bool>{true, false} << 1;
-    QTest::newRow("release outside") << QStringList{"press 40 12", "release 120 12"} << QList<bool>{true, false} << 0;
-    QTest::newRow("drag out and back") << QStringList{"press 40 12", "move 200 50", "move 30 10", "release 30 10"}
-                                       << QList<bool>{true, true, true, false} << 1;
-    QTest::newRow("release on the left edge") << QStringList{"press 40 12", "release 0 12"} << QList<bool>{true, false}
-                                              << 1;
-    QTest::newRow("release on the top edge") << QStringList{"press 40 12", "release 40 0"} << QList<bool>{true, false}
-                                             << 1;
-    QTest::newRow("release on the right edge") << QStringList{"press 40 12", "release 80 12"}
-                                               << QList<bool>{true, false} << 0;
-    QTest::newRow("release on the bottom edge") << QStringList{"press 40 12", "release 40 24"}
-                                                << QList<bool>{true, false} << 0;
+    QTest::newRow("press, release inside")
+        << QStringList{"press 40 12", "release 40 12"} << QList<bool>{true, false} << 1;
+    QTest::newRow("release outside") << QStringList{"press 40 12", "release 120 12"}
+                                     << QList<bool>{true, false} << 0;
+    QTest::newRow("drag out and back")
+        << QStringList{"press 40 12", "move 200 50", "move 30 10", "release 30 10"}
+        << QList<bool>{true, true, true, false} << 1;
+    QTest::newRow("release on the left edge")
+        << QStringList{"press 40 12", "release 0 12"} << QList<bool>{true, false} << 1;
+    QTest::newRow("release on the top edge")
+        << QStringList{"press 40 12", "release 40 0"} << QList<bool>{true, false} << 1;
+    QTest::newRow("release on the right edge")
+        << QStringList{"press 40 12", "release 80 12"} << QList<bool>{true, false} << 0;
+    QTest::newRow("release on the bottom edge")
+        << QStringList{"press 40 12", "release 40 24"} << QList<bool>{true, false} << 0;
     QTest::newRow("disabled press") << QStringList{"disable", "press 40 12", "release 40 12"}
                                     << QList<bool>{false, false, false} << 0;
-    QTest::newRow("disabled while held") << QStringList{"press 40 12", "disable", "release 40 12"}
-                                         << QList<bool>{true, true, false} << 0;
+    QTest::newRow("disabled while held")
+        << QStringList{"press 40 12", "disable", "release 40 12"} << QList<bool>{true, true, false} << 0;
 }
 
 void TestButtons::pressAndRelease()
@@ -287,10 +301,10 @@ void TestButtons::pressAndRelease()
             button->setEnabled(false);
         QCOMPARE(cell->mouseDown(), pressedAfter.at(i));
         if (i + 1 < steps.size())
-            QCOMPARE(clicked.count(), 0);  // nothing is sent before the release
+            QCOMPARE(clicked.count(), 0); // nothing is sent before the release
     }
     QCOMPARE(clicked.count(), actions);
-    QVERIFY(!button->isDown());  // Qt's own press state never ran
+    QVERIFY(!button->isDown()); // Qt's own press state never ran
 }
 
 void TestButtons::otherCellPressesAsQtButton()
@@ -334,7 +348,7 @@ void TestButtons::enabledLook()
     parent.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
     QVERIFY(qAbs(qGray(drawn.pixel(40, 12)) - 128) < 10);
 
-    auto *inCode = new TRYosemiteButton(&parent);  // no awake step: alpha as Qt has it
+    auto *inCode = new TRYosemiteButton(&parent); // no awake step: alpha as Qt has it
     QCOMPARE(inCode->graphicsEffect(), nullptr);
     inCode->setEnabled(false);
     QCOMPARE(kit::alphaValue(inCode), 0.5);
@@ -412,7 +426,7 @@ void TestButtons::trackingAreas()
     auto *yosemite = new TRYosemiteButton(&parent);
     QVERIFY(!yosemite->trackingArea());
     yosemite->awakeFromNib();
-    yosemite->awakeFromNib();  // a new area at every call
+    yosemite->awakeFromNib(); // a new area at every call
     QCOMPARE(kit::TrackingArea::trackingAreas(yosemite).size(), 2);
     QCOMPARE(int(yosemite->trackingArea()->options()), 0x381);
 }
@@ -431,10 +445,10 @@ void TestButtons::fromInterfaceFile()
     QVERIFY(add && plain && help && dock && card && title);
 
     QVERIFY(qobject_cast<TRGreenYosemiteButtonCell *>(add->buttonCell()));
-    QVERIFY(static_cast<TRYosemiteButtonCell *>(add->buttonCell())->shadow());  // the cell woke too
+    QVERIFY(static_cast<TRYosemiteButtonCell *>(add->buttonCell())->shadow()); // the cell woke too
     QCOMPARE(kit::alphaValue(add), 0.5);
     QVERIFY(add->trackingArea());
-    QCOMPARE(plain->titleColor(), QColor(10, 20, 30));  // set before the cell was chosen
+    QCOMPARE(plain->titleColor(), QColor(10, 20, 30)); // set before the cell was chosen
     QVERIFY(help->trackingArea());
     QCOMPARE(card->backgroundColor(), QColor(30, 60, 90));
     QCOMPARE(card->cornerRadius(), 6.0);

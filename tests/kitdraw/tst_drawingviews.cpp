@@ -15,9 +15,9 @@
 #include "platform/Capabilities.h"
 
 #include <QLineEdit>
+#include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QNativeGestureEvent>
 #include <QPointingDevice>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -72,7 +72,7 @@ void sendWheel(QWidget *target)
     QApplication::sendEvent(target, &wheel);
 }
 
-}  // namespace
+} // namespace
 
 class TestDrawingViews : public QObject {
     Q_OBJECT
@@ -132,8 +132,8 @@ void TestDrawingViews::cornersBorderAndImage_data()
     QTest::addColumn<QColor>("borderColor");
     QTest::addColumn<double>("borderWidth");
     QTest::addColumn<bool>("image");
-    QTest::addColumn<QColor>("corner");  // at (0, 0)
-    QTest::addColumn<QColor>("edge");    // at (20, 0), on the top edge
+    QTest::addColumn<QColor>("corner"); // at (0, 0)
+    QTest::addColumn<QColor>("edge");   // at (20, 0), on the top edge
     const QColor red(200, 0, 0), blue(0, 0, 200), green(0, 160, 0), none;
     QTest::newRow("square, no border") << 0.0 << none << 0.0 << false << red << red;
     QTest::newRow("rounded, no border") << 8.0 << none << 0.0 << false << QColor(Qt::transparent) << red;
@@ -331,8 +331,9 @@ void TestDrawingViews::visualEffectViews()
     const QColor fill(40, 90, 200);
     QWidget parent;
     parent.resize(200, 100);
-    parent.show();  // hidden widgets get their resize events only when shown
-    TRVisualEffectView *view = tinted ? new TRTintedVisualEffectView(&parent) : new TRVisualEffectView(&parent);
+    parent.show(); // hidden widgets get their resize events only when shown
+    TRVisualEffectView *view =
+        tinted ? new TRTintedVisualEffectView(&parent) : new TRVisualEffectView(&parent);
     view->setGeometry(0, 0, 100, 60);
     view->show();
     auto *label = new QWidget(view);
@@ -349,10 +350,11 @@ void TestDrawingViews::visualEffectViews()
         return;
     }
     QVERIFY(!view->backgroundColor().isValid());
-    QCOMPARE(view->children().indexOf(effect), 0);  // behind the existing subviews
+    QCOMPARE(view->children().indexOf(effect), 0); // behind the existing subviews
     QVERIFY(view->children().indexOf(label) > 0);
     QCOMPARE(effect->geometry(), QRect(0, 0, 100, 60));
-    QCOMPARE(effect->material(), tinted ? int(kit::VisualEffectView::MaterialDark) : int(kit::VisualEffectView::MaterialLight));
+    QCOMPARE(effect->material(),
+             tinted ? int(kit::VisualEffectView::MaterialDark) : int(kit::VisualEffectView::MaterialLight));
     QCOMPARE(effect->blendingMode(), withinWindow ? int(kit::VisualEffectView::BlendingModeWithinWindow)
                                                   : int(kit::VisualEffectView::BlendingModeBehindWindow));
     QCOMPARE(view->wantsLayer(), withinWindow);
@@ -386,7 +388,7 @@ void TestDrawingViews::tintedDrawsAlternateColour()
     view.setAlternateBackgroundColor(QColor(220, 120, 20));
     KITDRAW_COMPARE_COLOR(pixel(renderWidget(&view), 15, 15), QColor(220, 120, 20));
     QCOMPARE(view.backgroundColor(), QColor(10, 20, 30));
-    QVERIFY(!view.needsDisplay());  // swapping the colour for the drawing schedules nothing
+    QVERIFY(!view.needsDisplay()); // swapping the colour for the drawing schedules nothing
 }
 
 void TestDrawingViews::gradientView_data()
@@ -394,8 +396,8 @@ void TestDrawingViews::gradientView_data()
     QTest::addColumn<bool>("vertical");
     QTest::addColumn<QColor>("start");
     QTest::addColumn<QColor>("end");
-    QTest::addColumn<QPoint>("near");  // where the start colour should be
-    QTest::addColumn<QPoint>("far");   // where the end colour should be
+    QTest::addColumn<QPoint>("near"); // where the start colour should be
+    QTest::addColumn<QPoint>("far");  // where the end colour should be
     const QColor red(255, 0, 0), blue(0, 0, 255);
     QTest::newRow("horizontal: start at the left") << false << red << blue << QPoint(0, 20) << QPoint(99, 20);
     QTest::newRow("vertical: start at the top") << true << red << blue << QPoint(50, 0) << QPoint(50, 39);
@@ -437,12 +439,12 @@ void TestDrawingViews::titleBar()
     const QImage drawn = renderWidget(&view, Qt::black);
     const QColor top = pixel(drawn, 50, 0);
     const QColor low = pixel(drawn, 50, 20);
-    QVERIFY2(top.lightness() > 245, qPrintable(top.name()));  // white at the top edge
-    QVERIFY2(qAbs(low.red() - 206) < 8 && low.green() < low.red(), qPrintable(low.name()));  // grey lower down
+    QVERIFY2(top.lightness() > 245, qPrintable(top.name())); // white at the top edge
+    QVERIFY2(qAbs(low.red() - 206) < 8 && low.green() < low.red(), qPrintable(low.name())); // grey lower down
     // The one-point line over the gradient at the bottom edge, across the whole width.
     for (int x : {0, 50, 99}) {
         const QColor line = pixel(drawn, x, 21);
-        const double expected = 0.8 * 140 + 0.2 * low.red();  // 0.549 grey at 0.8 over the band
+        const double expected = 0.8 * 140 + 0.2 * low.red(); // 0.549 grey at 0.8 over the band
         QVERIFY2(qAbs(line.red() - expected) < 6, qPrintable(line.name()));
     }
     // The curved top-right corner only on the older path; the other corners are square.
@@ -496,10 +498,10 @@ void TestDrawingViews::noScrollView()
     sendWheel(area->viewport());
     sendWheel(bar);
     QCOMPARE(bar->value() > 0, !noScroll);
-    QCOMPARE(outer.wheels, 0);  // nor does the event go on to the parent
+    QCOMPARE(outer.wheels, 0); // nor does the event go on to the parent
 
-    QNativeGestureEvent swipe(Qt::SwipeNativeGesture, QPointingDevice::primaryPointingDevice(), 1, QPointF(10, 10),
-                              QPointF(10, 10), QPointF(10, 10), 1.0, QPointF(), 0);
+    QNativeGestureEvent swipe(Qt::SwipeNativeGesture, QPointingDevice::primaryPointingDevice(), 1,
+                              QPointF(10, 10), QPointF(10, 10), QPointF(10, 10), 1.0, QPointF(), 0);
     QApplication::sendEvent(area, &swipe);
     QCOMPARE(swipe.isAccepted(), noScroll);
     // Keys still move it.

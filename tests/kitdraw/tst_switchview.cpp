@@ -18,8 +18,8 @@ using kitdraw::renderWidget;
 
 namespace {
 
-const QColor kOnColor(52, 168, 83);     // the strip's left part, as drawn by tools/kitimages
-const QColor kOffColor(206, 206, 210);  // its right part
+const QColor kOnColor(52, 168, 83);    // the strip's left part, as drawn by tools/kitimages
+const QColor kOffColor(206, 206, 210); // its right part
 
 class Receiver : public QObject {
     Q_OBJECT
@@ -60,7 +60,7 @@ void click(QWidget *widget, const QPoint &at)
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
 }
 
-}  // namespace
+} // namespace
 
 class TestSwitchView : public QObject {
     Q_OBJECT
@@ -95,7 +95,8 @@ void TestSwitchView::frames_data()
     QTest::newRow("80 wide, handle 24") << 80.0 << QSizeF(150, 18) << QSizeF(24, 26) << QRectF(59, -1, 24, 26)
                                         << QRectF(-3, -1, 24, 26) << QRectF(-77, 0, 150, 18);
     QTest::newRow("missing images count as 0 by 0")
-        << 60.0 << QSizeF(0, 0) << QSizeF(0, 0) << QRectF(63, -1, 0, 0) << QRectF(-3, -1, 0, 0) << QRectF(-57, 0, 0, 0);
+        << 60.0 << QSizeF(0, 0) << QSizeF(0, 0) << QRectF(63, -1, 0, 0) << QRectF(-3, -1, 0, 0)
+        << QRectF(-57, 0, 0, 0);
 }
 
 void TestSwitchView::frames()
@@ -145,21 +146,21 @@ void TestSwitchView::setUp()
     QCOMPARE(view->hitTest(QPoint(10 + 48, 10 + 14)), view);
     QCOMPARE(view->hitTest(QPoint(5, 5)), nullptr);
     QTest::qWait(150);
-    QVERIFY(f.reports.isEmpty());  // set up silently
+    QVERIFY(f.reports.isEmpty()); // set up silently
 }
 
 void TestSwitchView::drawing()
 {
     Fixture f;
     QImage on = renderWidget(f.view, Qt::white);
-    KITDRAW_COMPARE_COLOR(pixel(on, 10, 14), kOnColor);    // the strip's on colour left of the handle
-    QVERIFY(pixel(on, 48, 14).lightness() > 235);         // the handle's face, at the right
-    QVERIFY(pixel(on, 1, 5).lightness() > 250);           // outside the rounded box: nothing drawn
+    KITDRAW_COMPARE_COLOR(pixel(on, 10, 14), kOnColor); // the strip's on colour left of the handle
+    QVERIFY(pixel(on, 48, 14).lightness() > 235);       // the handle's face, at the right
+    QVERIFY(pixel(on, 1, 5).lightness() > 250);         // outside the rounded box: nothing drawn
     f.view->setOn(false);
     QTRY_COMPARE(HYSwitchView::modelFrame(f.view->handleImageView()), f.view->handleOffFrame());
     QImage off = renderWidget(f.view, Qt::white);
-    KITDRAW_COMPARE_COLOR(pixel(off, 50, 14), kOffColor);  // the off colour right of the handle
-    QVERIFY(pixel(off, 12, 14).lightness() > 235);         // the handle at the left
+    KITDRAW_COMPARE_COLOR(pixel(off, 50, 14), kOffColor); // the off colour right of the handle
+    QVERIFY(pixel(off, 12, 14).lightness() > 235);        // the handle at the left
     QCOMPARE(HYSwitchView::modelFrame(f.view->backgroundImageView()), QRectF(-57, 0, 117, 20));
 }
 
@@ -169,9 +170,10 @@ void TestSwitchView::flips_data()
     QTest::addColumn<QList<bool>>("reports");
     QTest::addColumn<bool>("finalState");
     QTest::newRow("click") << QStringList{"click"} << QList<bool>{false} << false;
-    QTest::newRow("press inside, release far outside") << QStringList{"press", "release outside"} << QList<bool>{false}
-                                                       << false;
-    QTest::newRow("two clicks within the slide") << QStringList{"click", "click"} << QList<bool>{false, true} << true;
+    QTest::newRow("press inside, release far outside")
+        << QStringList{"press", "release outside"} << QList<bool>{false} << false;
+    QTest::newRow("two clicks within the slide")
+        << QStringList{"click", "click"} << QList<bool>{false, true} << true;
     QTest::newRow("space key") << QStringList{"space"} << QList<bool>{false} << false;
     QTest::newRow("disabled: click ignored") << QStringList{"disable", "click"} << QList<bool>{} << true;
     QTest::newRow("disabled: key ignored") << QStringList{"disable", "space"} << QList<bool>{} << true;
@@ -184,7 +186,7 @@ void TestSwitchView::flips()
     QFETCH(QList<bool>, reports);
     QFETCH(bool, finalState);
     Fixture f;
-    f.view->setPersistValue(true);  // the store is empty: nothing changes
+    f.view->setPersistValue(true); // the store is empty: nothing changes
     Receiver receiver;
     f.view->setTarget(&receiver);
     f.view->setAction(QStringLiteral("switchChanged:"));
@@ -212,7 +214,7 @@ void TestSwitchView::flips()
         QTRY_COMPARE(f.reports, reports);
     }
     QCOMPARE(f.reports, reports);
-    QCOMPARE(receiver.states.size(), reports.size());  // one action per completion
+    QCOMPARE(receiver.states.size(), reports.size()); // one action per completion
     if (!reports.isEmpty()) {
         QCOMPARE(f.store.objectForKey("Switch_dockIcon"), QVariant(finalState));
         // Each write stores the state the switch has when its completion runs.
@@ -287,15 +289,16 @@ void TestSwitchView::slidesUnlessGroupOfDurationZero()
         context.setDuration(0);
         f.view->setOn_silent(false, false);
     });
-    QCOMPARE(HYSwitchView::modelFrame(f.view->handleImageView()), f.view->handleOffFrame());  // at once
-    QTRY_COMPARE(f.reports, QList<bool>{false});  // and still reported after the group
+    QCOMPARE(HYSwitchView::modelFrame(f.view->handleImageView()), f.view->handleOffFrame()); // at once
+    QTRY_COMPARE(f.reports, QList<bool>{false}); // and still reported after the group
 
     f.view->setOn_silent(true, false);
-    QCOMPARE(f.handleTopLeft(), HYSwitchView::qtGeometry(f.view->handleOffFrame(), 28).topLeft());  // not moved yet
+    QCOMPARE(f.handleTopLeft(),
+             HYSwitchView::qtGeometry(f.view->handleOffFrame(), 28).topLeft()); // not moved yet
     QTRY_VERIFY(f.handleTopLeft() != HYSwitchView::qtGeometry(f.view->handleOffFrame(), 28).topLeft());
     QTRY_COMPARE(f.handleTopLeft(), onAt);
     QTRY_COMPARE(f.reports, (QList<bool>{false, true}));
-    f.view->setOn_silent_animated(false, true, false);  // not animated: at once
+    f.view->setOn_silent_animated(false, true, false); // not animated: at once
     QCOMPARE(HYSwitchView::modelFrame(f.view->handleImageView()), f.view->handleOffFrame());
 }
 
@@ -321,7 +324,7 @@ void TestSwitchView::actionNeedsTargetAndAction()
     if (action)
         f.view->setAction(QStringLiteral("switchChanged:"));
     click(f.view, QPoint(5, 5));
-    QTRY_COMPARE(f.reports.size(), 1);  // the callback runs either way
+    QTRY_COMPARE(f.reports.size(), 1); // the callback runs either way
     QCOMPARE(receiver.states.size(), sent);
 }
 
@@ -329,7 +332,7 @@ void TestSwitchView::accessibility()
 {
     Fixture f;
     f.view->setOn_silent_animated(false, true, false);
-    f.view->setEnabled(false);  // the press action does not look at it
+    f.view->setEnabled(false); // the press action does not look at it
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(f.view);
     QVERIFY(face);
     QCOMPARE(face->role(), QAccessible::CheckBox);
@@ -339,11 +342,11 @@ void TestSwitchView::accessibility()
     QAccessibleActionInterface *actions = face->actionInterface();
     QVERIFY(actions);
     QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
-    actions->doAction(QAccessibleActionInterface::toggleAction());  // not the press action: nothing
+    actions->doAction(QAccessibleActionInterface::toggleAction()); // not the press action: nothing
     QVERIFY(!f.view->on());
     actions->doAction(QAccessibleActionInterface::pressAction());
     QVERIFY(f.view->on());
-    QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Switch View: Off"));  // the state before the press
+    QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Switch View: Off")); // the state before the press
     QVERIFY(face->state().checked);
     QTRY_COMPARE(f.reports, QList<bool>{true});
     actions->doAction(QAccessibleActionInterface::pressAction());
@@ -361,7 +364,7 @@ void TestSwitchView::reapplyLayer()
     QVERIFY(f.view->containerView()->mask().isEmpty());
     f.view->reapplyLayer();
     QCOMPARE(f.view->containerView()->layer(), layer);
-    QVERIFY(!f.view->containerView()->mask().isEmpty());  // clipped to the rounded box again
+    QVERIFY(!f.view->containerView()->mask().isEmpty()); // clipped to the rounded box again
     QVERIFY(!f.view->containerView()->mask().contains(QPoint(0, 0)));
     QVERIFY(f.view->containerView()->mask().contains(QPoint(30, 10)));
 }
@@ -370,7 +373,7 @@ void TestSwitchView::standardStore()
 {
     TempHome home;
     QWidget window;
-    auto *view = new HYSwitchView(&window);  // no identifier: the key is "Switch_"
+    auto *view = new HYSwitchView(&window); // no identifier: the key is "Switch_"
     view->resize(60, 28);
     view->awakeFromNib();
     QCOMPARE(view->defaultsKey(), QStringLiteral("Switch_"));
@@ -380,7 +383,7 @@ void TestSwitchView::standardStore()
     QTRY_COMPARE(platform::UserDefaults::standardUserDefaults().objectForKey("Switch_"), QVariant(false));
     QVERIFY(platform::UserDefaults::standardFilePath().startsWith(home.configHome()));
     QVERIFY(QFile::exists(platform::UserDefaults::standardFilePath()));
-    QCOMPARE(spy.count(), 0);  // no target named
+    QCOMPARE(spy.count(), 0); // no target named
 }
 
 QTEST_MAIN(TestSwitchView)

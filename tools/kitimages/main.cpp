@@ -13,8 +13,8 @@ namespace {
 
 constexpr int kWidth = 60;
 constexpr int kBoxHeight = 20;
-constexpr int kStripWidth = 117;  // the on colour and the off colour side by side, 57 apart
-constexpr int kStripSplit = 58;   // hidden under the handle in either state
+constexpr int kStripWidth = 117; // the on colour and the off colour side by side, 57 apart
+constexpr int kStripSplit = 58;  // hidden under the handle in either state
 constexpr int kHandleSize = 30;
 
 const QColor kOnColor(52, 168, 83);
@@ -76,7 +76,7 @@ QImage handle()
     return image;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
