@@ -4,6 +4,7 @@
 #include "RenderHelpers.h"
 
 #include "kit/AutoresizingMask.h"
+#include "kit/KitRegistry.h"
 #include "kit/ResponderChain.h"
 #include "kit/TRGradientView.h"
 #include "kit/TRNoScrollView.h"
@@ -79,6 +80,8 @@ class TestDrawingViews : public QObject {
 private slots:
     void cleanup() { Capabilities::reset(); }
 
+    void registeredForInterfaceFiles_data();
+    void registeredForInterfaceFiles();
     void fillAlpha_data();
     void fillAlpha();
     void cornersBorderAndImage_data();
@@ -102,6 +105,25 @@ private slots:
     void noScrollView_data();
     void noScrollView();
 };
+
+void TestDrawingViews::registeredForInterfaceFiles_data()
+{
+    QTest::addColumn<QString>("className");
+    for (const char *name : {"TRView", "TRVisualEffectView", "TRTintedVisualEffectView", "TRGradientView",
+                             "TRTitleBarView", "TRNoScrollView", "TRYosemiteButton", "TRButton", "HYSwitchView"})
+        QTest::newRow(name) << QString(name);
+}
+
+void TestDrawingViews::registeredForInterfaceFiles()
+{
+    QFETCH(QString, className);
+    QWidget parent;
+    QWidget *widget = kit::createRegisteredWidget(className, &parent);
+    QVERIFY(widget);
+    QCOMPARE(QString(widget->metaObject()->className()), className);
+    QCOMPARE(widget->parentWidget(), &parent);
+    QVERIFY(dynamic_cast<kit::NibAwaking *>(widget) || className == "TRNoScrollView");
+}
 
 void TestDrawingViews::fillAlpha_data()
 {

@@ -145,8 +145,10 @@ void TestSwitchView::setUp()
     QCOMPARE(view->childAt(48, 14), nullptr);
     QCOMPARE(view->hitTest(QPoint(10 + 48, 10 + 14)), view);
     QCOMPARE(view->hitTest(QPoint(5, 5)), nullptr);
-    QTest::qWait(150);
-    QVERIFY(f.reports.isEmpty()); // set up silently
+    QCOMPARE(view->cursor().shape(), Qt::PointingHandCursor);
+    // Set up silently: a later change's report is the first one.
+    view->setOn_silent(true, false);
+    QTRY_COMPARE(f.reports, QList<bool>{true});
 }
 
 void TestSwitchView::drawing()
@@ -208,12 +210,7 @@ void TestSwitchView::flips()
     // Nothing is reported or stored before the slide has ended.
     QVERIFY(f.reports.isEmpty());
     QVERIFY(!f.store.hasStoredValue("Switch_dockIcon"));
-    if (reports.isEmpty()) {
-        QTest::qWait(200);
-    } else {
-        QTRY_COMPARE(f.reports, reports);
-    }
-    QCOMPARE(f.reports, reports);
+    QTRY_COMPARE(f.reports, reports);
     QCOMPARE(receiver.states.size(), reports.size()); // one action per completion
     if (!reports.isEmpty()) {
         QCOMPARE(f.store.objectForKey("Switch_dockIcon"), QVariant(finalState));
@@ -223,6 +220,9 @@ void TestSwitchView::flips()
     QCOMPARE(kit::alphaValue(f.view), steps.contains("disable") ? 0.5 : 1.0);
     QCOMPARE(HYSwitchView::modelFrame(f.view->handleImageView()),
              finalState ? f.view->handleOnFrame() : f.view->handleOffFrame());
+    // Completions run in order, so a report from a change made now comes after any the steps made.
+    f.view->setOn_silent(!finalState, false);
+    QTRY_COMPARE(f.reports, reports + QList<bool>{!finalState});
 }
 
 void TestSwitchView::persistValue_data()
@@ -260,8 +260,9 @@ void TestSwitchView::persistValue()
     // Off keeps what is stored.
     f.view->setPersistValue(false);
     QCOMPARE(f.store.objectForKey("Switch_dockIcon"), QVariant(!state));
-    QTest::qWait(150);
-    QVERIFY(f.reports.isEmpty());
+    // Loading reported nothing: the first report is that of a change made now.
+    f.view->setOn_silent(state, false);
+    QTRY_COMPARE(f.reports, QList<bool>{state});
 }
 
 void TestSwitchView::sameStateAgain()
@@ -271,12 +272,12 @@ void TestSwitchView::sameStateAgain()
     f.view->setTarget(&receiver);
     f.view->setAction(QStringLiteral("switchChanged:"));
     f.view->setPersistValue(true);
-    f.view->setOn(true);
-    QTest::qWait(150);
-    QVERIFY(f.reports.isEmpty());
-    QVERIFY(!f.store.hasStoredValue("Switch_dockIcon"));
+    int writes = 0;
+    f.store.addObserver("Switch_dockIcon", [&writes](const QString &, const QVariant &) { ++writes; });
+    f.view->setOn(true); // silent: slides to the same frames, reports and stores nothing
     f.view->setOn_silent(true, false);
     QTRY_COMPARE(f.reports, QList<bool>{true});
+    QCOMPARE(writes, 1);
     QCOMPARE(receiver.states, QList<bool>{true});
     QCOMPARE(f.store.objectForKey("Switch_dockIcon"), QVariant(true));
 }
