@@ -245,10 +245,11 @@ void TestAppDelegate::dockIconFollowsTheSetting()
         shell.settings->setShowIconInDock(show);
     QCOMPARE(shell.log.take(), expected);
     QCOMPARE(shell.processType.activations, 0);  // never inside the write
-    if (activations > 0)
-        QTRY_COMPARE(shell.processType.activations, activations);
-    // Every timer of the same delay that a write started has fired by now.
-    QTest::qWait(AppDelegate::kActivateAfterHideMs * 2);
+    // A marker of the same delay, started after the writes, fires after every timer they
+    // started: once it has, the activations are all in.
+    bool markerFired = false;
+    QTimer::singleShot(AppDelegate::kActivateAfterHideMs, shell.delegate.get(), [&] { markerFired = true; });
+    QTRY_VERIFY(markerFired);
     QCOMPARE(shell.processType.activations, activations);
 }
 
