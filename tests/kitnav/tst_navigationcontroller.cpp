@@ -110,7 +110,9 @@ void TestNavigationController::init()
 
 void TestNavigationController::cleanup()
 {
-    // Let every slide and completion of the test finish before its controllers go.
+    // Let every slide and completion of the test finish before its controllers go: each
+    // transition ends with a did-appear hook.
+    QTRY_COMPARE(hooks().filter(".didAppear").size(), hooks().filter(".willAppear").size());
     QTRY_VERIFY(settled());
     m_navigation.reset();
     a.reset();
