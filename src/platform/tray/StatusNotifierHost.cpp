@@ -1,6 +1,7 @@
 // Whether a StatusNotifierItem host runs on the session bus.
 #include "platform/tray/StatusNotifierHost.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
@@ -26,7 +27,8 @@ bool sessionBusIsKnown()
 
 bool statusNotifierHostIsRegistered()
 {
-    if (!sessionBusIsKnown())
+    // The bus connection needs the application's event loop.
+    if (!QCoreApplication::instance() || !sessionBusIsKnown())
         return false;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())

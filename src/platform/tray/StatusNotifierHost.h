@@ -5,7 +5,8 @@
 namespace platform {
 
 // Asks the session bus's org.kde.StatusNotifierWatcher for IsStatusNotifierHostRegistered.
-// False without a session bus, without a watcher, or when no host has registered with it.
+// False without a session bus, without a watcher, when no host has registered with it, or
+// before the application object exists.
 // Never starts a bus. Main thread; makes blocking bus calls.
 bool statusNotifierHostIsRegistered();
 
