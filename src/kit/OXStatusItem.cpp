@@ -56,6 +56,9 @@ OXStatusItem::OXStatusItem(std::unique_ptr<platform::TrayItem> statusItem) : m_s
 
 OXStatusItem::~OXStatusItem()
 {
+    // A menu of ours still open hides as it is deleted, after this object has gone.
+    if (m_contextMenu)
+        disconnect(m_contextMenu, nullptr, this, nullptr);
     if (m_clickMonitor)
         kit::LocalEventMonitor::removeMonitor(m_clickMonitor);
     if (m_blinkTimer)

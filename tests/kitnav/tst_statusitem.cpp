@@ -97,6 +97,7 @@ private slots:
     void clickAsksTheDelegateBeforeTheMenu_data();
     void clickAsksTheDelegateBeforeTheMenu();
     void monitorSeesTheApplicationsOwnWindows();
+    void goesAwayWithItsMenuOpen();
     void postsTheLengthChangeOnceAtCreationAndOnEachChange_data();
     void postsTheLengthChangeOnceAtCreationAndOnEachChange();
     void badgeAndImageRectangles();
@@ -325,6 +326,31 @@ void TestStatusItem::monitorSeesTheApplicationsOwnWindows()
     const int monitors = kit::LocalEventMonitor::monitorCount();
     item.reset();
     QCOMPARE(kit::LocalEventMonitor::monitorCount(), monitors - 1);
+}
+
+void TestStatusItem::goesAwayWithItsMenuOpen()
+{
+    auto [tray, item] = makeItem(false);
+    CountingDelegate yes(true);
+    item->setDelegate(&yes);
+    QPointer<QMenu> owned = new QMenu();
+    owned->addAction("Quit");
+    item->setContextMenu(owned);
+    tray->click(ClickType::LeftPress);
+    QVERIFY(owned->isVisible());
+    item.reset();
+    QVERIFY(owned.isNull());  // the item's own menu goes with it
+
+    // A menu with an owner of its own stays, and no longer reaches the item it had.
+    auto [tray2, item2] = makeItem(false);
+    QWidget owner;
+    auto *kept = new QMenu(&owner);
+    item2->setContextMenu(kept);
+    item2->setDelegate(&yes);
+    tray2->click(ClickType::LeftPress);
+    item2.reset();
+    kept->hide();
+    QVERIFY(!kept->isVisible());
 }
 
 void TestStatusItem::postsTheLengthChangeOnceAtCreationAndOnEachChange_data()
