@@ -4,6 +4,7 @@
 // until the process ends. Main thread only.
 #pragma once
 
+#include "kit/OXStatusItemDelegate.h"
 #include "platform/notifications/NotificationCenter.h"
 
 #include <QAction>
@@ -25,7 +26,7 @@ class ApplicationMover;
 class ProcessType;
 }  // namespace platform
 
-class AppDelegate : public QObject {
+class AppDelegate : public QObject, public OXStatusItemDelegate {
     Q_OBJECT
     // The three outlets the status menu fills.
     Q_PROPERTY(QAction *toggleEnabledMenuItem READ toggleEnabledMenuItem WRITE setToggleEnabledMenuItem)
@@ -42,7 +43,7 @@ public:
         virtual void selectModuleAtRow(int row) = 0;
     };
 
-    // The status-bar item as the delegate uses it.
+    // The status-bar item (OXStatusItem) as the delegate uses it.
     class StatusItem {
     public:
         virtual ~StatusItem() = default;
@@ -94,7 +95,7 @@ public:
     bool applicationShouldHandleReopen_hasVisibleWindows(bool hasVisibleWindows);
 
     // The status-bar item's question before its menu pops up: always yes.
-    bool menuShouldShow();
+    bool menuShouldShow() override;
     void updateEnabledMenuItem();
 
     // Steps of its own.

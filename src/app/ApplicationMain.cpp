@@ -6,10 +6,12 @@
 #include "app/TRStoreHelper.h"
 #include "engine/QMUserDefaults.h"
 #include "engine/TRWindowIsolator.h"
+#include "kit/OXStatusItem.h"
 #include "kit/ResponderChain.h"
 #include "platform/core/TRCore.h"
 #include "platform/mover/ExecutableLocationMover.h"
 #include "platform/notifications/NotificationCenter.h"
+#include "platform/workspace/UrlOpener.h"
 #include "platform/x11/DisplayProbe.h"
 #include "platform/x11/X11ProcessType.h"
 
@@ -22,16 +24,11 @@
 #endif
 
 #include <QApplication>
-#include <QCursor>
-#include <QDesktopServices>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMenu>
-#include <QPainter>
-#include <QPointer>
 #include <QStandardPaths>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWindow>
 
@@ -78,40 +75,13 @@ private:
 };
 #endif
 
-// A plain tray icon that pops the menu up on a click, when the delegate allows it.
 class StatusItemHandle final : public AppDelegate::StatusItem {
 public:
-    StatusItemHandle()
-    {
-        QPixmap pixmap(22, 22);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Qt::black, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(QRectF(3, 3, 16, 16));
-        painter.setBrush(Qt::black);
-        painter.drawPie(QRectF(3, 3, 16, 16), 90 * 16, 180 * 16);
-        painter.end();
-        m_icon.setIcon(QIcon(pixmap));
-        m_icon.setToolTip(QString::fromLatin1(build::kBundleName));
-        QObject::connect(&m_icon, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger && m_menu && m_delegate && m_delegate->menuShouldShow())
-                m_menu->popup(QCursor::pos());
-        });
-        m_icon.show();
-    }
-    void setDelegate(AppDelegate *delegate) override { m_delegate = delegate; }
-    void setContextMenu(QMenu *menu) override
-    {
-        m_menu = menu;
-        m_icon.setContextMenu(menu);
-    }
+    void setDelegate(AppDelegate *delegate) override { m_item.setDelegate(delegate); }
+    void setContextMenu(QMenu *menu) override { m_item.setContextMenu(menu); }
 
 private:
-    QSystemTrayIcon m_icon;
-    QPointer<AppDelegate> m_delegate;
-    QPointer<QMenu> m_menu;
+    OXStatusItem m_item;
 };
 
 // A second start of the program reaches the first through a per-user local socket and ends;
@@ -161,7 +131,8 @@ AppDelegate::Services standardAppServices()
     services.core = []() -> TRCore & { return TRCore::sharedInstance(); };
     services.storeHelper = []() -> TRStoreHelper & { return TRStoreHelper::sharedHelper(); };
     services.engine = []() -> TRWindowIsolator & { return TRWindowIsolator::sharedInstance(); };
-    services.openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    // The result is not looked at: an address the desktop cannot open is ignored.
+    services.openURL = [](const QUrl &url) { platform::UrlOpener::current().openUrl(url); };
     // exit(), not quit(): quitting would first ask each window to close, and the main window
     // answers a close with its keeps-running alert; the menu's Quit ends at once.
     services.terminate = [] { QCoreApplication::exit(0); };

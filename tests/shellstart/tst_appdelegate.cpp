@@ -4,6 +4,8 @@
 
 #include "BuildSettings.h"
 #include "ShellFixture.h"
+#include "app/ApplicationMain.h"
+#include "support/FakeUrlOpener.h"
 #include "platform/core/TRCWelcomeNotifications.h"
 #include "kit/ResponderChain.h"
 #include "platform/defaults/ColorArchive.h"
@@ -62,6 +64,7 @@ private slots:
     void menuActions_data();
     void menuActions();
     void quitEndsAtOnceWithoutAnAlert();
+    void realServicesOpenLinksThroughTheOpenerInForce();
 };
 
 void TestAppDelegate::launchRunsItsStepsInOrder_data()
@@ -438,6 +441,15 @@ void TestAppDelegate::quitEndsAtOnceWithoutAnAlert()
     QCOMPARE(shell.terminations, 1);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(!shell.store.boolForKey(QStringLiteral("SuppressQuitAlert")));
+}
+
+void TestAppDelegate::realServicesOpenLinksThroughTheOpenerInForce()
+{
+    FakeUrlOpener opener;
+    const AppDelegate::Services services = app::standardAppServices();
+    services.openURL(QUrl(QString::fromLatin1(build::kSupportUrl)));
+    QCOMPARE(opener.opened, QList<QUrl>{QUrl(QString::fromLatin1(build::kSupportUrl))});
+    QVERIFY(services.mover && services.processType && services.center && services.terminate);
 }
 
 QTEST_MAIN(TestAppDelegate)
