@@ -92,8 +92,11 @@ void DesktopEntryIndex::invalidate() {
 }
 
 void DesktopEntryIndex::refreshIfStale() {
-    if (m_loaded && m_sinceCheck.isValid() && m_sinceCheck.elapsed() < 1000)
+    // A change of the folders themselves is seen at once; a change inside them within a second.
+    if (m_loaded && m_sinceCheck.isValid() && m_sinceCheck.elapsed() < 1000 &&
+        applicationDirectories() == m_directories)
         return;
+    m_directories = applicationDirectories();
     m_sinceCheck.start();
     const QString now = stamp();
     if (m_loaded && now == m_stamp)

@@ -48,6 +48,7 @@ private:
     std::vector<Entry> m_entries;
     QHash<QString, DesktopEntryMatch> m_cache;
     QString m_stamp;
+    QStringList m_directories;
     bool m_loaded = false;
     QElapsedTimer m_sinceCheck;
 };
