@@ -52,7 +52,12 @@ public:
 
     // Counts for tests and benchmarks: full reads of the tree, and waits for a reply.
     int resynchronisationCount() const { return m_resyncCount; }
+    // Times the once-a-second check found the mirror's stacking wrong and took the server's.
+    int stackingRepairCount() const { return m_stackRepairs; }
+    int stackingCheckCount() const { return m_stackChecks; }
     std::uint64_t roundTripCount() const { return m_roundTrips; }
+    // Sends what is buffered, waits until the server has handled it, then reads the events.
+    void sync();
     // Makes the next call read everything anew, as after an X error.
     void markInDoubt() { m_doubt = true; }
 
@@ -62,13 +67,12 @@ public:
     xcb_window_t rootWindow() const { return m_root; }
     const X11Atoms &atoms() const { return m_atoms; }
     std::uint32_t pixelFor(const QColor &color) const;
-    void registerPanel(xcb_window_t window, const QRect &frame, float alpha);
+    void registerPanel(xcb_window_t window, float alpha);
     void placePanel(xcb_window_t window, Placement placement, xcb_window_t sibling = 0);
     void unmapPanel(xcb_window_t window);
     void movePanel(xcb_window_t window, const QRect &frame);
     void setPanelAlpha(xcb_window_t window, float alpha);
     void destroyPanel(xcb_window_t window);
-    bool isPanelViewable(xcb_window_t window) const;
     void scheduleFlush();
 
     // Opacity as X carries it (_NET_WM_WINDOW_OPACITY) and back, the same way for every window.
@@ -87,18 +91,20 @@ private:
         bool fetched = false;         // properties read since they last changed
         bool selected = false;        // PropertyChange selected on `client`
         bool needsGeometry = false;
-        std::uint32_t lastOwnRequest = 0;  // our panels: sequence of our latest request on it
         QString instance, windowClass;     // WM_CLASS
         WindowDescription description;     // all but the bounds
     };
 
     X11WindowServer(xcb_connection_t *c, int screenNumber);
     void processEvents();
+    void checkStacking();
     void handleEvent(const xcb_generic_event_t *event);
     void scheduleEventDrain();
     void ensureCurrent();
     void resynchronise();
     void fetchProperties();
+    void attachClients(const std::vector<std::uint32_t> &clients);
+    void refreshClientList();
     void rebuildList();
     void refreshActiveWindow();
     void refreshMonitors(bool wait);
@@ -112,7 +118,7 @@ private:
     // Moves `window` directly above `sibling` in the mirror (0: to the bottom); false when
     // it already stood there.
     bool restackAbove(xcb_window_t window, xcb_window_t sibling);
-    bool isEcho(const TopLevel &t, const xcb_generic_event_t *event) const;
+    void adoptIfPanel(xcb_window_t window, TopLevel &t) const;
     std::int64_t levelFor(const std::vector<std::uint32_t> &types, const std::vector<std::uint32_t> &states,
                           bool overrideRedirect, bool *desktop) const;
     void countRoundTrip() { ++m_roundTrips; }
@@ -131,9 +137,10 @@ private:
     std::vector<xcb_window_t> m_stack;  // every child of the root, bottom to top
     std::unordered_map<xcb_window_t, TopLevel> m_windows;
     std::unordered_map<xcb_window_t, xcb_window_t> m_clientOwner;  // client -> its top-level
-    std::unordered_set<xcb_window_t> m_destroyedPanels;
+    std::unordered_map<xcb_window_t, float> m_panels;  // our live panels and their alpha
     std::vector<WindowDescription> m_list;
     bool m_listDirty = true;
+    bool m_clientListDirty = false;
     bool m_doubt = true;
     std::uint32_t m_discardBefore = 0;
     bool m_drainScheduled = false;
@@ -154,6 +161,9 @@ private:
     bool m_monitorsDirty = true;
     std::optional<unsigned int> m_monitorRequest;  // sequence of a GetMonitors in flight
     QTimer m_monitorPoll;
+    std::optional<unsigned int> m_stackCheck;  // sequence of a QueryTree in flight
+    int m_stackRepairs = 0;
+    int m_stackChecks = 0;
 
     int m_resyncCount = 0;
     std::uint64_t m_roundTrips = 0;
