@@ -93,6 +93,8 @@ public:
     QList<quint32> viewableStackBottomToTop();
     // One round trip to the server.
     void sync();
+    // Sets _NET_WM_NAME of any window from the harness's own connection, then round-trips.
+    void setWindowTitle(quint32 window, const QString &title);
 
 private:
     bool startXvfb();
