@@ -97,8 +97,23 @@ void BM_RestackUnchanged(benchmark::State &state) {
     state.counters["round trips"] = double(d.server->roundTripCount() - roundTrips);
 }
 
+// What the tick asks about the front application, unchanged.
+void BM_FrontApplication(benchmark::State &state) {
+    Desktop &d = desktop(int(state.range(0)));
+    d.client->command(QStringLiteral("activate target"));
+    d.server->sync();
+    const auto roundTrips = d.server->roundTripCount();
+    d.server->frontmostApplication();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(d.server->frontmostApplication());
+        benchmark::DoNotOptimize(d.server->activeApplicationIdentity());
+    }
+    state.counters["round trips"] = double(d.server->roundTripCount() - roundTrips);
+}
+
 }  // namespace
 
+BENCHMARK(BM_FrontApplication)->Arg(50)->Arg(500);
 BENCHMARK(BM_UnchangedList)->Arg(50)->Arg(500);
 BENCHMARK(BM_ListAfterTitleChange)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRead)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);

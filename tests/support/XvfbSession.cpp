@@ -341,6 +341,15 @@ bool XvfbSession::removeMonitor(const QString &name) {
     return true;
 }
 
+QList<qint64> XvfbSession::processIds() const {
+    QList<qint64> pids;
+    if (m_xvfb)
+        pids << m_xvfb->processId();
+    for (const auto &child : m_children)
+        pids << child->processId();
+    return pids;
+}
+
 void XvfbSession::sync() {
     if (m_connection && m_connection->c)
         std::free(xcb_get_input_focus_reply(m_connection->c, xcb_get_input_focus(m_connection->c), nullptr));

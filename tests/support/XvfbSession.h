@@ -71,6 +71,8 @@ public:
     bool isRunning() const { return m_running; }
     QString errorString() const { return m_error; }
     QString display() const { return m_display; }  // ":N"
+    // Xvfb's pid, then those of openbox, picom and trayer as started.
+    QList<qint64> processIds() const;
     // DISPLAY set, HOME and the XDG folders in a private temporary folder.
     QProcessEnvironment environment() const { return m_environment; }
 

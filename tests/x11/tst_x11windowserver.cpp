@@ -144,6 +144,7 @@ private slots:
     void panelTintShowsWithCompositor();
     void burstOfWindowsWhileReading();
     void noDisplayGivesNoServer();
+    void sessionWithCompositorAndTray();
 };
 
 void TestX11WindowServer::windowRecord_data() {
@@ -636,6 +637,25 @@ void TestX11WindowServer::burstOfWindowsWhileReading() {
 
 void TestX11WindowServer::noDisplayGivesNoServer() {
     QVERIFY(!X11WindowServer::open(QStringLiteral(":65000")));
+}
+
+void TestX11WindowServer::sessionWithCompositorAndTray() {
+    QList<qint64> pids;
+    {
+        XvfbSession x({.compositor = true, .tray = true});
+        QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
+        QByteArray check;
+        QVERIFY(x.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, &check));
+        QVERIFY2(check.contains("window id"), check.constData());
+        QCOMPARE(x.screenshot().size(), QSize(2560, 1024));
+        pids = x.processIds();
+        QCOMPARE(pids.size(), 4);  // Xvfb, openbox, picom, trayer
+        for (const qint64 pid : pids)
+            QVERIFY(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)));
+    }
+    // Every process ends with the session.
+    for (const qint64 pid : pids)
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)));
 }
 
 QTEST_GUILESS_MAIN(TestX11WindowServer)

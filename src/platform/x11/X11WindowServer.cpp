@@ -715,6 +715,7 @@ void X11WindowServer::fetchProperties() {
             }
         }
         t.fetched = true;
+        t.application.reset();
         if (!attributes) {
             // Gone between the event and the read; its DestroyNotify is on its way.
             t.viewable = false;
@@ -889,16 +890,21 @@ std::optional<RunningApplication> X11WindowServer::frontmostApplication() {
             return std::nullopt;
         rebuildList();
     }
-    RunningApplication app;
-    app.pid = t->description.ownerPid;
-    if (!t->windowClass.isEmpty() || !t->instance.isEmpty()) {
-        const DesktopEntryMatch match = DesktopEntryIndex::shared().matchForWindowClass(t->instance, t->windowClass);
-        app.bundleIdentifier = match.bundleIdentifier;
-        app.localizedName = match.name;
-    } else {
-        app.localizedName = t->description.ownerName;
+    // Kept with the record until its properties are read again, so that the call each tick
+    // costs a lookup; a desktop entry installed later shows from the next change of the window.
+    if (!t->application) {
+        RunningApplication app;
+        app.pid = t->description.ownerPid;
+        if (!t->windowClass.isEmpty() || !t->instance.isEmpty()) {
+            const DesktopEntryMatch match = DesktopEntryIndex::shared().matchForWindowClass(t->instance, t->windowClass);
+            app.bundleIdentifier = match.bundleIdentifier;
+            app.localizedName = match.name;
+        } else {
+            app.localizedName = t->description.ownerName;
+        }
+        t->application = app;
     }
-    return app;
+    return t->application;
 }
 
 ProcessIdentity X11WindowServer::activeApplicationIdentity() {

@@ -93,6 +93,7 @@ private:
         bool needsGeometry = false;
         QString instance, windowClass;     // WM_CLASS
         WindowDescription description;     // all but the bounds
+        std::optional<RunningApplication> application;  // as frontmostApplication() answers it
     };
 
     X11WindowServer(xcb_connection_t *c, int screenNumber);
