@@ -515,6 +515,22 @@ void TestX11WindowServer::panelOrdering() {
     QCOMPARE(numbers(server->onScreenWindows()), placed);
     QCOMPARE(frontToBack(x), placed);
 
+    // Out and in again before a flush, as every placement on a single screen does: the panel
+    // stays where it is asked to be.
+    for (int i = 0; i < 3; ++i) {
+        panel->orderOut();
+        panel->orderBelow(front->topLevel);
+        server->sync();
+        QCOMPARE(frontToBack(x), placed);
+        VERIFY_MIRROR(*server, x);
+    }
+    panel->orderOut();
+    panel->orderFrontRegardless();
+    panel->orderOut();
+    server->sync();
+    QVERIFY(!frontToBack(x).contains(id));
+    QVERIFY(!panel->isVisible());
+
     panel.reset();
     server->sync();
     QVERIFY(!frontToBack(x).contains(id));

@@ -166,14 +166,27 @@ void X11WindowServer::scheduleFlush() {
     m_flushScheduled = true;
     QMetaObject::invokeMethod(this, [this] {
         m_flushScheduled = false;
-        if (usable())
-            xcb_flush(m_c);
+        flush();
     }, Qt::QueuedConnection);
 }
 
+void X11WindowServer::sendPendingUnmaps() {
+    // An order out followed by an order in before the flush (the tick does that at every
+    // placement on a single screen) must not unmap and map the panel: that would flash.
+    for (auto &[window, state] : m_panels) {
+        if (!state.hideRequested)
+            continue;
+        state.hideRequested = false;
+        state.hidden = true;
+        xcb_unmap_window(m_c, window);
+    }
+}
+
 void X11WindowServer::flush() {
-    if (usable())
-        xcb_flush(m_c);
+    if (!usable())
+        return;
+    sendPendingUnmaps();
+    xcb_flush(m_c);
 }
 
 void X11WindowServer::checkStacking() {
@@ -468,7 +481,7 @@ void X11WindowServer::adoptIfPanel(xcb_window_t window, TopLevel &t) const {
     t.description.number = window;
     t.description.ownerPid = std::int32_t(::getpid());
     t.description.ownerName = t.windowClass;
-    t.description.alpha = panel->second;
+    t.description.alpha = panel->second.alpha;
     t.description.name.reset();
     t.description.level = kNormalWindowLevel;
 }
@@ -988,6 +1001,7 @@ std::unique_ptr<OverlayPanel> X11WindowServer::createPanel(const QRect &frame) {
 void X11WindowServer::sync() {
     if (!usable())
         return;
+    sendPendingUnmaps();
     std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
     countRoundTrip();
     processEvents();
@@ -997,7 +1011,7 @@ void X11WindowServer::registerPanel(xcb_window_t window, float alpha) {
     // The record comes with the CreateNotify: only the server knows where the new window
     // stands among windows created at the same time by others. One round trip, once per
     // panel, so that the panel is in the mirror before it is ordered.
-    m_panels[window] = alpha;
+    m_panels[window].alpha = alpha;
     sync();
 }
 
@@ -1058,6 +1072,8 @@ void X11WindowServer::placePanel(xcb_window_t window, Placement placement, xcb_w
     }
     }
 
+    PanelState &state = m_panels[window];
+    state.hideRequested = false;
     // Where is the panel now, seen from `above` upwards, skipping our other panels?
     bool inPlace = panel->viewable;
     if (inPlace) {
@@ -1074,8 +1090,15 @@ void X11WindowServer::placePanel(xcb_window_t window, Placement placement, xcb_w
             break;
         }
     }
-    if (inPlace)
+    const bool mustMap = !panel->viewable || state.hidden;
+    state.hidden = false;
+    if (inPlace) {
+        if (mustMap) {
+            xcb_map_window(m_c, window);
+            scheduleFlush();
+        }
         return;
+    }
 
     std::uint32_t values[2];
     std::uint16_t mask = XCB_CONFIG_WINDOW_STACK_MODE;
@@ -1089,7 +1112,7 @@ void X11WindowServer::placePanel(xcb_window_t window, Placement placement, xcb_w
     // windows' events in flight may name the panel as their sibling, and they mean the panel
     // where it stood then.
     xcb_configure_window(m_c, window, mask, values);
-    if (!panel->viewable)
+    if (mustMap)
         xcb_map_window(m_c, window);
     scheduleFlush();
 }
@@ -1097,8 +1120,10 @@ void X11WindowServer::placePanel(xcb_window_t window, Placement placement, xcb_w
 void X11WindowServer::unmapPanel(xcb_window_t window) {
     if (!usable())
         return;
-    xcb_unmap_window(m_c, window);
-    scheduleFlush();
+    if (const auto it = m_panels.find(window); it != m_panels.end()) {
+        it->second.hideRequested = true;
+        scheduleFlush();
+    }
 }
 
 void X11WindowServer::movePanel(xcb_window_t window, const QRect &frame) {
@@ -1113,7 +1138,7 @@ void X11WindowServer::movePanel(xcb_window_t window, const QRect &frame) {
 }
 
 void X11WindowServer::setPanelAlpha(xcb_window_t window, float alpha) {
-    m_panels[window] = alpha;
+    m_panels[window].alpha = alpha;
     if (TopLevel *panel = find(window); panel && panel->description.alpha != alpha) {
         panel->description.alpha = alpha;
         m_listDirty |= panel->viewable;

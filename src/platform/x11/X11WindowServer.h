@@ -138,7 +138,13 @@ private:
     std::vector<xcb_window_t> m_stack;  // every child of the root, bottom to top
     std::unordered_map<xcb_window_t, TopLevel> m_windows;
     std::unordered_map<xcb_window_t, xcb_window_t> m_clientOwner;  // client -> its top-level
-    std::unordered_map<xcb_window_t, float> m_panels;  // our live panels and their alpha
+    struct PanelState {
+        float alpha = 1.0f;
+        bool hideRequested = false;  // ordered out since the last flush; not sent yet
+        bool hidden = false;         // unmap sent and no map since (the echo may be on its way)
+    };
+    std::unordered_map<xcb_window_t, PanelState> m_panels;  // our live panels
+    void sendPendingUnmaps();
     std::vector<WindowDescription> m_list;
     bool m_listDirty = true;
     bool m_clientListDirty = false;
