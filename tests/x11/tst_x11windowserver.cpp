@@ -628,9 +628,8 @@ void TestX11WindowServer::burstOfWindowsWhileReading() {
     auto panel = server->createPanel(QRect(0, 0, 800, 600));
 
     for (int round = 0; round < 3; ++round) {
-        client->send(QStringLiteral("burst 150"));
-        int reads = 0;
-        while (!client->hasReply()) {
+        client->send(QStringLiteral("burst 400"));
+        do {
             const auto &list = server->onScreenWindows();
             // Order the panel below whatever is in front, which may vanish before the request
             // reaches the server: the error must be absorbed.
@@ -640,11 +639,9 @@ void TestX11WindowServer::burstOfWindowsWhileReading() {
                     break;
                 }
             server->flush();
-            ++reads;
             QTest::qWait(3);
-        }
+        } while (!client->hasReply());
         QCOMPARE(client->reply(), QStringLiteral("ok"));
-        QVERIFY(reads > 0);
         VERIFY_MIRROR(*server, x);
     }
     auto fresh = connectTo(x);

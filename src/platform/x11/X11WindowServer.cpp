@@ -189,22 +189,30 @@ void X11WindowServer::flush() {
     xcb_flush(m_c);
 }
 
-void X11WindowServer::checkStacking() {
+void X11WindowServer::checkStacking(XcbPtr<xcb_generic_event_t> held) {
     void *raw = nullptr;
     xcb_generic_error_t *error = nullptr;
-    if (!xcb_poll_for_reply(m_c, *m_stackCheck, &raw, &error))
+    if (!xcb_poll_for_reply(m_c, *m_stackCheck, &raw, &error)) {
+        if (held)
+            handleEvent(held.get());
         return;
+    }
     const std::uint32_t asked = *m_stackCheck;
     m_stackCheck.reset();
     std::free(error);
     XcbPtr<xcb_query_tree_reply_t> tree(static_cast<xcb_query_tree_reply_t *>(raw));
     // A full read since the request already knows more than this answer.
-    if (!tree || sequenceBefore(asked, m_discardBefore))
+    if (!tree || sequenceBefore(asked, m_discardBefore)) {
+        if (held)
+            handleEvent(held.get());
         return;
+    }
 
     // The answer describes the server after every event stamped before it and before every
     // event stamped with it or later: apply the former, compare, then go on with the rest.
     std::vector<XcbPtr<xcb_generic_event_t>> later;
+    if (held)
+        later.push_back(std::move(held));
     while (xcb_generic_event_t *e = xcb_poll_for_queued_event(m_c)) {
         XcbPtr<xcb_generic_event_t> event(e);
         if (sequenceBefore(event->full_sequence, asked) && later.empty())
@@ -236,10 +244,15 @@ void X11WindowServer::processEvents() {
     if (!usable())
         return;
     if (m_stackCheck)
-        checkStacking();
+        checkStacking({});
     while (xcb_generic_event_t *raw = xcb_poll_for_event(m_c)) {
         XcbPtr<xcb_generic_event_t> event(raw);
-        handleEvent(event.get());
+        // An event stamped after the stacking check came after its answer: compare before
+        // the event changes the mirror.
+        if (m_stackCheck && !sequenceBefore(event->full_sequence, *m_stackCheck))
+            checkStacking(std::move(event));
+        else
+            handleEvent(event.get());
     }
     if (m_monitorRequest) {
         void *reply = nullptr;

@@ -5,6 +5,7 @@
 
 #include "platform/WindowServer.h"
 #include "platform/x11/X11Atoms_p.h"
+#include "platform/x11/XcbHelpers_p.h"
 
 #include <QObject>
 #include <QRect>
@@ -97,7 +98,7 @@ private:
 
     X11WindowServer(xcb_connection_t *c, int screenNumber);
     void processEvents();
-    void checkStacking();
+    void checkStacking(XcbPtr<xcb_generic_event_t> held);
     void handleEvent(const xcb_generic_event_t *event);
     void scheduleEventDrain();
     void ensureCurrent();
