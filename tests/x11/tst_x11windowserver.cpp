@@ -531,6 +531,17 @@ void TestX11WindowServer::panelOrdering() {
     QVERIFY(!frontToBack(x).contains(id));
     QVERIFY(!panel->isVisible());
 
+    // With a desktop window, number 0 means just above it: the desktop stays the background.
+    const auto desktopWindow = client->open(QStringLiteral("desktop"), QStringLiteral("type=desktop x=0 y=0 w=2560 h=1024"));
+    QVERIFY(desktopWindow);
+    panel->orderBelow(0);
+    server->sync();
+    QTRY_COMPARE(x.viewableStackBottomToTop().value(0), desktopWindow->topLevel);
+    QCOMPARE(x.viewableStackBottomToTop().value(1), id);
+    const WindowDescription *desktopRecord = record(server->onScreenWindows(), desktopWindow->topLevel);
+    QVERIFY(desktopRecord);
+    QVERIFY(desktopRecord->level < platform::kNormalWindowLevel);
+
     panel.reset();
     server->sync();
     QVERIFY(!frontToBack(x).contains(id));

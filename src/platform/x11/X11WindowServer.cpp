@@ -1030,7 +1030,7 @@ void X11WindowServer::registerPanel(xcb_window_t window, float alpha) {
 
 
 void X11WindowServer::placePanel(xcb_window_t window, Placement placement, xcb_window_t sibling) {
-    ensureCurrent();
+    onScreenWindows();  // levels and types of new windows decide where "front" and "bottom" are
     TopLevel *panel = find(window);
     if (!panel || !usable())
         return;
