@@ -475,10 +475,15 @@ void TestX11WindowServer::panelOrdering() {
     QVERIFY(!panel->isVisible());
     const auto id = quint32(panel->windowNumber());
 
-    panel->orderBelow(front->topLevel);
-    server->sync();
+    // openbox may still be raising the new window: order again, as the ticks do, until it rests.
+    const auto belowFront = [&] {
+        panel->orderBelow(front->topLevel);
+        server->sync();
+        const QList<quint32> stack = frontToBack(x);
+        return stack.indexOf(id) == stack.indexOf(front->topLevel) + 1;
+    };
+    QTRY_VERIFY(belowFront());
     QVERIFY(panel->isVisible());
-    QTRY_COMPARE(frontToBack(x).indexOf(id), frontToBack(x).indexOf(front->topLevel) + 1);
     VERIFY_MIRROR(*server, x);
     const WindowDescription *d = record(server->onScreenWindows(), id);
     QVERIFY(d);
@@ -582,7 +587,7 @@ void TestX11WindowServer::panelLetsClicksThrough() {
     QVERIFY(server);
     auto *client = x.startClient();
     QVERIFY(client);
-    QVERIFY(client->open(QStringLiteral("below"), QStringLiteral("override x=100 y=100 w=400 h=300")));
+    QVERIFY(client->open(QStringLiteral("below"), QStringLiteral("override type=normal x=100 y=100 w=400 h=300")));
     auto panel = server->createPanel(QRect(0, 0, 2560, 1024));
     panel->setBackgroundColor(Qt::black);
     panel->setAlphaValue(0.5);
@@ -604,7 +609,7 @@ void TestX11WindowServer::panelTintShowsWithCompositor() {
     QVERIFY(server);
     auto *client = x.startClient();
     QVERIFY(client);
-    QVERIFY(client->open(QStringLiteral("white"), QStringLiteral("override color=ffffff x=0 y=0 w=1000 h=800")));
+    QVERIFY(client->open(QStringLiteral("white"), QStringLiteral("override type=normal color=ffffff x=0 y=0 w=1000 h=800")));
     auto panel = server->createPanel(QRect(200, 200, 400, 300));
     panel->setBackgroundColor(QColor(0, 0, 255));
     panel->setAlphaValue(0.5);
