@@ -1,6 +1,16 @@
 // The window server over xcb: a mirror of the root's children in stacking order, kept from X
-// events, answers the window list; RandR monitors answer the screens; overlay panels are
-// override-redirect windows of ours. Main thread only.
+// events only (our own requests included: the mirror moves when their events come back), read
+// anew after any doubt (an X error, an unknown window or sibling) and checked once a second
+// against a QueryTree whose answer is picked up without waiting. RandR monitors answer the
+// screens; overlay panels are override-redirect windows of ours. Main thread only.
+//
+// Levels from the EWMH type (the first known one in the list) and state:
+//   DOCK -> status (25); MENU, DROPDOWN_MENU, POPUP_MENU, TOOLTIP, NOTIFICATION, COMBO, DND
+//   -> pop-up menu (101); UTILITY, TOOLBAR, SPLASH -> floating (3); DESKTOP -> -1000 (under
+//   everything); NORMAL, DIALOG -> normal (0); no known type: pop-up menu for an
+//   override-redirect window, else normal; a normal window with _NET_WM_STATE_ABOVE -> floating.
+// Owner: pid from _NET_WM_PID of the client, else X-Resource; name from the WM_CLASS class,
+// else /proc/<pid>/comm.
 #pragma once
 
 #include "platform/WindowServer.h"
