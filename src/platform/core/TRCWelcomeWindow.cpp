@@ -2,6 +2,7 @@
 #include "platform/core/TRCWelcomeWindow.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -53,12 +54,18 @@ void TRCWelcomeWindow::showEvent(QShowEvent *event)
     emit didOpen();
 }
 
+void TRCWelcomeWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_open)
+        emit willClose();
+    QWidget::closeEvent(event);
+}
+
 void TRCWelcomeWindow::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     if (event->spontaneous() || !m_open)
         return;
-    emit willClose();
     m_open = false;
     emit didClose();
 }
