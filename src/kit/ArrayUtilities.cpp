@@ -1,8 +1,9 @@
-// Arrays read from property-list files.
+// Arrays read from property-list files, through the platform's property-list layer.
 #include "kit/ArrayUtilities.h"
 
 #include "kit/KitLogging.h"
-#include "kit/PropertyListReader_p.h"
+
+#include "platform/plist/PropertyList.h"
 
 #include <QFile>
 
@@ -18,12 +19,12 @@ std::optional<QVariantList> tr_arrayFromPropertyListWithName(const QString &name
 
 std::optional<QVariantList> tr_arrayFromPropertyListAtPath(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    using platform::PropertyList;
+    const PropertyList::ReadResult result = PropertyList::readFile(path);
+    if (result.status == PropertyList::Status::Missing || result.status == PropertyList::Status::Unreadable)
         return std::nullopt;
-    const std::optional<QVariant> value = detail::parsePropertyList(file.readAll());
-    if (value && value->typeId() == QMetaType::QVariantList)
-        return value->toList();
+    if (result.ok() && result.value.typeId() == QMetaType::QVariantList)
+        return result.value.toList();
     qCWarning(lcKit, "Property list isn't an array");
     return std::nullopt;
 }

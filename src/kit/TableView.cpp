@@ -1,13 +1,13 @@
 // kit::TableView: rows, cells, selection and clicks of the kit's view-based table.
 #include "kit/TableView.h"
 
+#include "kit/KitLogging.h"
 #include "kit/TableColumn.h"
 #include "kit/TableRowView.h"
 #include "kit/TableViewDataSource.h"
 #include "kit/TableViewDelegate.h"
 
 #include <QContextMenuEvent>
-#include <QLoggingCategory>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -17,8 +17,6 @@
 namespace kit {
 
 namespace {
-Q_LOGGING_CATEGORY(lcTable, "umbrato.kit")
-
 TableView::CellInterfaceLoader &cellInterfaceLoader()
 {
     static TableView::CellInterfaceLoader loader;
@@ -319,7 +317,7 @@ QWidget *TableView::makeViewWithIdentifier_owner(const QString &identifier, QObj
     if (cellInterfaceLoader())
         if (QWidget *view = cellInterfaceLoader()(identifier, owner))
             return view;
-    qCWarning(lcTable) << "No cell view for the identifier" << identifier;
+    qCWarning(lcKit) << "No cell view for the identifier" << identifier;
     return nullptr;
 }
 

@@ -22,6 +22,11 @@ public:
     {
         hookLog() << QStringLiteral("didLoad:") + (m_titleLabel ? m_titleLabel->text() : QStringLiteral("none"));
     }
+    // Hosts send these; logged so that a test sees the base class never does.
+    void tr_viewWillAppear() override { hookLog() << QStringLiteral("willAppear"); }
+    void tr_viewDidAppear() override { hookLog() << QStringLiteral("didAppear"); }
+    void tr_viewWillDisappear() override { hookLog() << QStringLiteral("willDisappear"); }
+    void tr_viewDidDisappear() override { hookLog() << QStringLiteral("didDisappear"); }
     QLabel *titleLabel() const { return m_titleLabel; }
 
 private:
@@ -173,6 +178,13 @@ void TestViewController::loadHookRunsOnceAfterTheFirstAwake()
     controller->awakeFromNib();
     QCOMPARE(hookLog(), QStringList({"label.awake", "awake", "didLoad:Base", "awake", "awake"}));
     QVERIFY(controller->tr_viewHasLoaded());
+
+    // A host that sends the appearance hook before reading the view gets it before the load.
+    hookLog().clear();
+    std::unique_ptr<BaseVC> page(TRViewController::controller<BaseVC>());
+    page->tr_viewWillAppear();
+    page->view();
+    QCOMPARE(hookLog(), QStringList({"willAppear", "label.awake", "awake", "didLoad:Base"}));
 }
 
 void TestViewController::parentWindowLoadsTheViewAndFallsBack()

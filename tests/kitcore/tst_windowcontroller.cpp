@@ -8,6 +8,7 @@
 #include "kit/ResponderChain.h"
 #include "kit/Sheets.h"
 #include "kit/TRWindowController.h"
+#include "kit/TRYosemiteWindow.h"
 
 #include "platform/Capabilities.h"
 
@@ -49,6 +50,19 @@ class TestPanelController : public LoggingWindowController {
     Q_OBJECT
 };
 
+// The kit's own window class as the root of a controller's file.
+class TestYosemiteController : public TRWindowController {
+    Q_OBJECT
+public:
+    void tr_viewDidLoad() override
+    {
+        auto yosemite = qobject_cast<TRYosemiteWindow *>(window());
+        contentParentAtLoad = yosemite && yosemite->actualContentView() ? yosemite->actualContentView()->parentWidget()
+                                                                        : nullptr;
+    }
+    QWidget *contentParentAtLoad = nullptr;
+};
+
 class SwipeController : public TRWindowController {
     Q_OBJECT
 public:
@@ -80,6 +94,7 @@ private slots:
 
     void loadsTheFileNamedAfterItsClassOnly();
     void awakeStepsRunTheLoadHookOnce();
+    void kitWindowClassAsTheRoot();
     void lightAppearanceFollowsTheSystemTests_data();
     void lightAppearanceFollowsTheSystemTests();
     void dialogSheetHooksAndEnding();
@@ -121,6 +136,21 @@ void TestWindowControllerClass::awakeStepsRunTheLoadHookOnce()
     controller->awakeFromNib();
     QCOMPARE(hookLog(), QStringList({"window.awake", "awake", "didLoad", "awake", "awake"}));
     QCOMPARE(kit::appearanceName(window), kit::lightAppearanceName());  // set again each time
+}
+
+void TestWindowControllerClass::kitWindowClassAsTheRoot()
+{
+    std::unique_ptr<TestYosemiteController> controller(TRWindowController::controller<TestYosemiteController>());
+    auto window = qobject_cast<TRYosemiteWindow *>(controller->window());
+    QVERIFY(window);
+    QWidget *content = window->findChild<QWidget *>("actualContentView");
+    QCOMPARE(window->actualContentView(), content);
+    QCOMPARE(window->actualTitleLabel(), window->findChild<QLabel *>("actualTitleLabel"));
+    // The window arranged its content in its own awake step, before the owner's load hook.
+    QCOMPARE(controller->contentParentAtLoad, window->frameView());
+    QCOMPARE(content->geometry(), QRect(0, 0, 480, 320));
+    window->setTitle("Umbrato");
+    QCOMPARE(window->actualTitleLabel()->text(), QStringLiteral("Umbrato"));
 }
 
 void TestWindowControllerClass::lightAppearanceFollowsTheSystemTests_data()

@@ -5,6 +5,9 @@
 #include "platform/plist/PropertyList.h"
 #include "support/TempHome.h"
 
+#include <clocale>
+#include <cstdio>
+
 using platform::PropertyList;
 using Status = PropertyList::Status;
 
@@ -70,6 +73,7 @@ private slots:
     void refusesValuesItCannotWrite_data();
     void refusesValuesItCannotWrite();
     void filesAndTheirLimits();
+    void realsSurviveACommaDecimalLocale();
 };
 
 void TestPropertyList::valuesRoundTripThroughXml_data()
@@ -148,6 +152,22 @@ void TestPropertyList::refusesHostileOrBrokenData_data()
     QTest::newRow("binary nested too deep") << nestedBinary(PropertyList::kMaxDepth + 2) << malformed;
     QTest::newRow("binary nested a hundred thousand deep") << nestedBinary(100000) << malformed;
     QTest::newRow("binary reference cycle") << nestedBinary(3, true) << malformed;
+    // libplist aborts on a string or key holding NUL, so these must never reach it.
+    QTest::newRow("binary string holding NUL")
+        << QByteArray::fromHex("62706c6973743030d10102516b53610062080b0d00000000000001010000000000000003000000000000000000"
+                               "00000000000011")
+        << malformed;
+    QTest::newRow("binary key holding NUL")
+        << QByteArray::fromHex("62706c6973743030d101025261001001080b0e00000000000001010000000000000003000000000000000000"
+                               "00000000000010")
+        << malformed;
+    QTest::newRow("binary UTF-16 string holding NUL")
+        << QByteArray::fromHex("62706c6973743030d10102516b6200e90000080b0d00000000000001010000000000000003000000000000"
+                               "00000000000000000012")
+        << malformed;
+    QTest::newRow("XML reference to NUL") << QByteArray("<plist><dict><key>a&#0;</key><true/></dict></plist>") << malformed;
+    QTest::newRow("XML hexadecimal reference to NUL") << QByteArray("<plist><string>&#x000;</string></plist>") << malformed;
+    QTest::newRow("XML holding a NUL byte") << QByteArray("<plist><string>a\0b</string></plist>", 35) << malformed;
     QTest::newRow("over the size limit") << QByteArray(PropertyList::kMaxFileSize + 1, ' ') << int(Status::TooLarge);
 }
 
@@ -212,6 +232,31 @@ void TestPropertyList::filesAndTheirLimits()
 
     QCOMPARE(PropertyList::readFile(home.path()).status, Status::Unreadable);  // a folder
     QVERIFY(!PropertyList::writeFile(home.path() + "/no/such/folder/a.plist", value));
+}
+
+void TestPropertyList::realsSurviveACommaDecimalLocale()
+{
+    // A German locale, compiled here so that the test needs no locale installed system-wide.
+    TempHome home;
+    QProcess localedef;
+    localedef.start("localedef", {"-i", "de_DE", "-f", "UTF-8", home.path() + "/de_DE.UTF-8"});
+    if (!localedef.waitForFinished(60000) || localedef.exitStatus() != QProcess::NormalExit
+        || !QFileInfo::exists(home.path() + "/de_DE.UTF-8"))
+        QSKIP("localedef cannot build de_DE here (scripts/install-deps installs the locales package)");
+    qputenv("LOCPATH", QFile::encodeName(home.path()));
+    const bool set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    char printed[16];
+    std::snprintf(printed, sizeof printed, "%.1f", 0.5);
+    const auto restore = qScopeGuard([] {
+        std::setlocale(LC_NUMERIC, "C");
+        qunsetenv("LOCPATH");
+    });
+    QVERIFY(set);
+    QCOMPARE(QByteArray(printed), QByteArray("0,5"));  // the locale is really in force
+
+    QCOMPARE(PropertyList::fromData("<plist><real>0.25</real></plist>").value, QVariant(0.25));
+    const auto back = PropertyList::fromData(PropertyList::toXml(QVariantMap{{"alphaValue", 0.8}}));
+    QCOMPARE(back.value.toMap().value("alphaValue"), QVariant(0.8));
 }
 
 QTEST_GUILESS_MAIN(TestPropertyList)

@@ -161,7 +161,9 @@ void TestUserDefaults::typedReadsByStoredType()
     if (registered.isValid())
         store.registerDefaults({{"k", registered}});
     QCOMPARE(readAs(store, reader, "k"), expected);
-    QCOMPARE(readAs(store, reader, "k"), expected);  // reported once, answered every time
+    // Reported at most once, however often it is read (the engine reads some keys every tick).
+    QTest::failOnWarning(QRegularExpression("wrong type"));
+    QCOMPARE(readAs(store, reader, "k"), expected);
 }
 
 void TestUserDefaults::everyWriteIsOnDiskWhenTheSetterReturns()

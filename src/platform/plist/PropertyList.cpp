@@ -9,6 +9,9 @@
 
 #include <plist/plist.h>
 
+#include <clocale>
+#include <locale.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +33,31 @@ template <typename T> struct CFree {
 };
 using CString = std::unique_ptr<char, CFree<char>>;
 
+// libplist reads <real> text with the C library's locale-dependent number parsing, so under a
+// locale whose decimal point is a comma "0.8" would read back as 0. Parsing and writing run
+// with the "C" locale on this thread only, leaving the program's own locale alone.
+class CNumericLocale {
+public:
+    CNumericLocale()
+        : m_c(newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr)))
+        , m_previous(m_c ? uselocale(m_c) : locale_t(nullptr))
+    {
+    }
+    ~CNumericLocale()
+    {
+        if (m_c) {
+            uselocale(m_previous);
+            freelocale(m_c);
+        }
+    }
+    CNumericLocale(const CNumericLocale &) = delete;
+    CNumericLocale &operator=(const CNumericLocale &) = delete;
+
+private:
+    locale_t m_c;
+    locale_t m_previous;
+};
+
 // The reference date of property-list dates.
 const QDateTime &referenceDate()
 {
@@ -41,8 +69,21 @@ const QDateTime &referenceDate()
 // deeply nested list could exhaust the stack later on. Its nesting is measured before parsing,
 // counting every <array> and <dict> start tag that is not empty. Tags inside comments count too,
 // which can only make us stricter.
-bool xmlDepthWithin(const QByteArray &data, int maxDepth)
+bool xmlParsesSafely(const QByteArray &data, int maxDepth)
 {
+    // libplist asserts (and so aborts) when a string or key holds a NUL character.
+    if (data.contains('\0'))
+        return false;
+    for (qsizetype at = data.indexOf("&#"); at >= 0; at = data.indexOf("&#", at + 2)) {
+        qsizetype i = at + 2;
+        if (i < data.size() && (data[i] == 'x' || data[i] == 'X'))
+            ++i;
+        const qsizetype digits = i;
+        while (i < data.size() && data[i] == '0')
+            ++i;
+        if (i > digits && i < data.size() && data[i] == ';')
+            return false;  // a character reference to NUL
+    }
     int depth = 0;
     const char *p = data.constData();
     const char *end = p + data.size();
@@ -87,7 +128,7 @@ quint64 readBigEndian(const uchar *p, int size)
 // The same guard for binary lists, whose containers refer to objects by index: the longest
 // chain of references from the top object, found without recursion. Refuses what libplist
 // would trip over: offsets or references out of range, and reference cycles.
-bool binaryDepthWithin(const QByteArray &data, int maxDepth)
+bool binaryParsesSafely(const QByteArray &data, int maxDepth)
 {
     const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
     const quint64 size = quint64(data.size());
@@ -112,7 +153,9 @@ bool binaryDepthWithin(const QByteArray &data, int maxDepth)
             return false;
         const uchar marker = bytes[at++];
         const int type = marker >> 4;
-        if (type != 0xA && type != 0xB && type != 0xC && type != 0xD)
+        const bool container = type == 0xA || type == 0xB || type == 0xC || type == 0xD;
+        const bool text = type == 0x5 || type == 0x6;
+        if (!container && !text)
             return true;
         quint64 length = marker & 0xF;
         if (length == 0xF) {
@@ -124,6 +167,17 @@ bool binaryDepthWithin(const QByteArray &data, int maxDepth)
                 return false;
             length = readBigEndian(bytes + at, intSize);
             at += intSize;
+        }
+        if (text) {
+            // libplist asserts (and so aborts) when a string or key holds a NUL character.
+            const int unit = type == 0x6 ? 2 : 1;
+            if (length > (tableOffset - at) / unit)
+                return false;
+            for (quint64 i = 0; i < length; ++i) {
+                if (bytes[at + i * unit] == 0 && (unit == 1 || bytes[at + i * unit + 1] == 0))
+                    return false;
+            }
+            return true;
         }
         const quint64 refs = type == 0xD ? length * 2 : length;
         if (length > size || refs > (tableOffset - at) / refSize)
@@ -346,9 +400,10 @@ PropertyList::ReadResult PropertyList::fromData(const QByteArray &data)
     if (data.isEmpty())
         return failure(Status::Malformed, QStringLiteral("empty"));
     const bool binary = plist_is_binary(data.constData(), uint32_t(data.size()));
-    if (!(binary ? binaryDepthWithin(data, kMaxDepth) : xmlDepthWithin(data, kMaxDepth)))
+    if (!(binary ? binaryParsesSafely(data, kMaxDepth) : xmlParsesSafely(data, kMaxDepth)))
         return failure(Status::Malformed, QStringLiteral("damaged or nested deeper than %1").arg(kMaxDepth));
     plist_t raw = nullptr;
+    const CNumericLocale cLocale;
     if (binary)
         plist_from_bin(data.constData(), uint32_t(data.size()), &raw);
     else
@@ -383,6 +438,7 @@ QByteArray PropertyList::toXml(const QVariant &value, QString *error)
         return {};
     char *raw = nullptr;
     uint32_t length = 0;
+    const CNumericLocale cLocale;
     plist_to_xml(root.get(), &raw, &length);
     QByteArray xml(raw, qsizetype(length));
     plist_to_xml_free(raw);
