@@ -79,6 +79,19 @@ struct Live {
         return QStringLiteral("wanted below %1; front to back: %2").arg(window, 0, 16).arg(stack.join(' '));
     }
 
+    bool waitUntilPanelsBelow(quint32 window)
+    {
+        if (QTest::qWaitFor([&] { return panelsDirectlyBelow(window); }, kTimeoutMs))
+            return true;
+        qWarning("%s", qPrintable(describe(window)));
+        return false;
+    }
+
+    std::pair<XvfbSession::Client *, XvfbSession::Client *> twoClients()
+    {
+        return {x.startClient(), x.startClient()};
+    }
+
     bool noPanelOnScreen(const QList<quint32> &seen)
     {
         const QList<quint32> stack = frontToBack();
@@ -174,8 +187,7 @@ void TestEngineEndToEnd::panelFollowsTheActiveApplication()
     START_LIVE(live);
     if (twoMonitors)
         QVERIFY(live.addTwoMonitors());
-    auto *a = live.x.startClient();
-    auto *b = live.x.startClient();
+    const auto [a, b] = live.twoClients();
     QVERIFY(a && b);
     const auto a1 = a->open("a1", "title=Alpha class=alpha,Alpha x=100 y=100 w=600 h=400");
     const auto b1 = b->open("b1", "title=Beta class=beta,Beta x=400 y=300 w=600 h=400");
@@ -184,7 +196,7 @@ void TestEngineEndToEnd::panelFollowsTheActiveApplication()
 
     live.engine->start();
     QCOMPARE(live.panels().size(), twoMonitors ? 2 : 1);
-    QTRY_VERIFY2_WITH_TIMEOUT(live.panelsDirectlyBelow(a1->topLevel), qPrintable(live.describe(a1->topLevel)), kTimeoutMs);
+    QVERIFY(live.waitUntilPanelsBelow(a1->topLevel));
     QVERIFY(live.frontToBack().indexOf(b1->topLevel) > live.frontToBack().indexOf(live.panels().last()));
 
     // Counted after the engine's own handler, so each count is one finished tick.
@@ -192,7 +204,7 @@ void TestEngineEndToEnd::panelFollowsTheActiveApplication()
     QObject::connect(live.engine->refreshTimer(), &QTimer::timeout, [&] { ++ticks; });
     QCOMPARE(b->command("activate b1"), QStringLiteral("ok"));
     const int before = ticks;
-    QTRY_VERIFY2_WITH_TIMEOUT(live.panelsDirectlyBelow(b1->topLevel), qPrintable(live.describe(b1->topLevel)), kTimeoutMs);
+    QVERIFY(live.waitUntilPanelsBelow(b1->topLevel));
     const int took = ticks - before;
     qInfo("panel below the new front window after %d ticks", took);
     QVERIFY2(took <= 2, qPrintable(QString::number(took)));
@@ -202,8 +214,7 @@ void TestEngineEndToEnd::panelFollowsTheActiveApplication()
 void TestEngineEndToEnd::activeAppModeKeepsTheWholeApplicationAbove()
 {
     START_LIVE(live);
-    auto *a = live.x.startClient();
-    auto *b = live.x.startClient();
+    const auto [a, b] = live.twoClients();
     QVERIFY(a && b);
     const auto a1 = a->open("a1", "title=One class=alpha,Alpha x=50 y=50 w=500 h=400");
     const auto a2 = a->open("a2", "title=Two class=alpha,Alpha x=700 y=50 w=500 h=400");
@@ -229,7 +240,7 @@ void TestEngineEndToEnd::activeAppModeKeepsTheWholeApplicationAbove()
 
     // The other application comes forward: the whole of it above, the first one below.
     QCOMPARE(b->command("activate b1"), QStringLiteral("ok"));
-    QTRY_VERIFY2_WITH_TIMEOUT(live.panelsDirectlyBelow(b1->topLevel), qPrintable(live.describe(b1->topLevel)), kTimeoutMs);
+    QVERIFY(live.waitUntilPanelsBelow(b1->topLevel));
     const QList<quint32> after = live.frontToBack();
     QVERIFY(after.indexOf(a1->topLevel) > after.indexOf(live.panels().value(0)));
     QVERIFY(after.indexOf(a2->topLevel) > after.indexOf(live.panels().value(0)));
@@ -246,11 +257,10 @@ void TestEngineEndToEnd::exemptFrontApplication()
 {
     QFETCH(qint64, behaviour);
     START_LIVE(live);
-    auto *listed = live.x.startClient();
-    auto *free = live.x.startClient();
-    QVERIFY(listed && free);
+    const auto [listed, unlisted] = live.twoClients();
+    QVERIFY(listed && unlisted);
     const auto l1 = listed->open("l1", "title=Listed class=listed,UmbratoListed x=100 y=100 w=500 h=400");
-    const auto f1 = free->open("f1", "title=Free class=free,UmbratoFree x=700 y=100 w=500 h=400");
+    const auto f1 = unlisted->open("f1", "title=Free class=free,UmbratoFree x=700 y=100 w=500 h=400");
     QVERIFY(l1 && f1);
     QCOMPARE(listed->command("activate l1"), QStringLiteral("ok"));
     QTRY_VERIFY(live.server->frontmostApplication() && live.server->frontmostApplication()->pid == listed->pid());
@@ -261,12 +271,12 @@ void TestEngineEndToEnd::exemptFrontApplication()
     QList<quint32> seen;
     for (int round = 0; round < 2; ++round) {
         for (const bool listedInFront : {false, true}) {
-            auto *client = listedInFront ? listed : free;
+            auto *client = listedInFront ? listed : unlisted;
             const auto &window = listedInFront ? l1 : f1;
             QCOMPARE(client->command(listedInFront ? "activate l1" : "activate f1"), QStringLiteral("ok"));
             const bool shows = listedInFront == (behaviour == QMWindowHidingBehaviorOnlyListed);
             if (shows) {
-                QTRY_VERIFY2_WITH_TIMEOUT(live.panelsDirectlyBelow(window->topLevel), qPrintable(live.describe(window->topLevel)), kTimeoutMs);
+                QVERIFY(live.waitUntilPanelsBelow(window->topLevel));
                 seen << live.panels();
             } else {
                 QTRY_VERIFY_WITH_TIMEOUT(live.noPanelOnScreen(seen), kTimeoutMs);
@@ -279,8 +289,7 @@ void TestEngineEndToEnd::exemptFrontApplication()
 void TestEngineEndToEnd::onePanelPerMonitorAndRebuilds()
 {
     START_LIVE(live);
-    auto *a = live.x.startClient();
-    auto *b = live.x.startClient();
+    const auto [a, b] = live.twoClients();
     QVERIFY(a && b);
     const auto b1 = b->open("b1", "title=Back x=200 y=200 w=400 h=300");
     const auto a1 = a->open("a1", "title=Front x=100 y=100 w=400 h=300");
@@ -288,13 +297,13 @@ void TestEngineEndToEnd::onePanelPerMonitorAndRebuilds()
     QCOMPARE(a->command("activate a1"), QStringLiteral("ok"));
     live.engine->start();
     QCOMPARE(live.panels().size(), 1);
-    QTRY_VERIFY2_WITH_TIMEOUT(live.panelsDirectlyBelow(a1->topLevel), qPrintable(live.describe(a1->topLevel)), kTimeoutMs);
+    QVERIFY(live.waitUntilPanelsBelow(a1->topLevel));
     const quint32 wholeScreenPanel = live.panels().first();
 
     // Two monitors while started: one panel per monitor, each fitted to it.
     QVERIFY(live.addTwoMonitors());
     QTRY_COMPARE_WITH_TIMEOUT(live.panels().size(), 2, kTimeoutMs);
-    QTRY_VERIFY2_WITH_TIMEOUT(live.panelsDirectlyBelow(a1->topLevel), qPrintable(live.describe(a1->topLevel)), kTimeoutMs);
+    QVERIFY(live.waitUntilPanelsBelow(a1->topLevel));
     QVERIFY(!live.frontToBack().contains(wholeScreenPanel));
     QList<QRect> frames;
     for (const quint32 panel : live.panels())
@@ -306,7 +315,7 @@ void TestEngineEndToEnd::onePanelPerMonitorAndRebuilds()
     // Main-screen mode: one panel, on the primary monitor.
     live.engine->setScreenMode(TRScreenModeMainScreen);
     QCOMPARE(live.panels().size(), 1);
-    QTRY_VERIFY2_WITH_TIMEOUT(live.panelsDirectlyBelow(a1->topLevel), qPrintable(live.describe(a1->topLevel)), kTimeoutMs);
+    QVERIFY(live.waitUntilPanelsBelow(a1->topLevel));
     QCOMPARE(live.geometry(live.panels().first()), QRect(0, 0, 1280, 1024));
 
     // Back to every screen, then a monitor goes away: rebuilt to one panel.
@@ -314,7 +323,7 @@ void TestEngineEndToEnd::onePanelPerMonitorAndRebuilds()
     QCOMPARE(live.panels().size(), 2);
     QVERIFY(live.x.removeMonitor("right"));
     QTRY_COMPARE_WITH_TIMEOUT(live.panels().size(), 1, kTimeoutMs);
-    QTRY_VERIFY2_WITH_TIMEOUT(live.panelsDirectlyBelow(a1->topLevel), qPrintable(live.describe(a1->topLevel)), kTimeoutMs);
+    QVERIFY(live.waitUntilPanelsBelow(a1->topLevel));
     QCOMPARE(live.geometry(live.panels().first()), QRect(0, 0, 1280, 1024));
 }
 
@@ -334,15 +343,14 @@ void TestEngineEndToEnd::windowFillingAMonitorTakesItsPanelOut()
     START_LIVE(live);
     if (twoMonitors)
         QVERIFY(live.addTwoMonitors());
-    auto *a = live.x.startClient();
-    auto *b = live.x.startClient();
+    const auto [a, b] = live.twoClients();
     QVERIFY(a && b);
     QVERIFY(b->open("b1", "title=Other x=100 y=100 w=400 h=300"));
     const auto a1 = a->open("a1", "title=Doc x=200 y=200 w=400 h=300");
     QVERIFY(a1);
     QCOMPARE(a->command("activate a1"), QStringLiteral("ok"));
     live.engine->start();
-    QTRY_VERIFY2_WITH_TIMEOUT(live.panelsDirectlyBelow(a1->topLevel), qPrintable(live.describe(a1->topLevel)), kTimeoutMs);
+    QVERIFY(live.waitUntilPanelsBelow(a1->topLevel));
 
     const auto filling = a->open("film", film);
     QVERIFY(filling);
@@ -371,15 +379,14 @@ void TestEngineEndToEnd::windowFillingAMonitorTakesItsPanelOut()
 void TestEngineEndToEnd::tintOutsideAndClicksThrough()
 {
     START_LIVE(live, XvfbSession::Options{.compositor = true});
-    auto *a = live.x.startClient();
-    auto *b = live.x.startClient();
+    const auto [a, b] = live.twoClients();
     QVERIFY(a && b);
     const auto below = b->open("below", "title=Below color=ffffff x=0 y=0 w=1200 h=900");
     const auto front = a->open("front", "title=Front color=00ff00 x=1500 y=150 w=600 h=400");
     QVERIFY(below && front);
     QCOMPARE(a->command("activate front"), QStringLiteral("ok"));
     live.engine->start();
-    QTRY_VERIFY2_WITH_TIMEOUT(live.panelsDirectlyBelow(front->topLevel), qPrintable(live.describe(front->topLevel)), kTimeoutMs);
+    QVERIFY(live.waitUntilPanelsBelow(front->topLevel));
 
     const QRect inside = live.geometry(front->client);
     const QRect dimmed = live.geometry(below->client);
@@ -401,8 +408,7 @@ void TestEngineEndToEnd::tintOutsideAndClicksThrough()
 void TestEngineEndToEnd::burstOfWindowsWhileTicking()
 {
     START_LIVE(live);
-    auto *a = live.x.startClient();
-    auto *noisy = live.x.startClient();
+    const auto [a, noisy] = live.twoClients();
     QVERIFY(a && noisy);
     const auto a1 = a->open("a1", "title=Steady x=100 y=100 w=400 h=300");
     QVERIFY(a1);
@@ -417,7 +423,7 @@ void TestEngineEndToEnd::burstOfWindowsWhileTicking()
         QVERIFY(live.engine->isStarted());
     }
     // Still following: the panel ends up directly below the front window.
-    QTRY_VERIFY2_WITH_TIMEOUT(live.panelsDirectlyBelow(a1->topLevel), qPrintable(live.describe(a1->topLevel)), kTimeoutMs);
+    QVERIFY(live.waitUntilPanelsBelow(a1->topLevel));
 }
 
 QTEST_GUILESS_MAIN(TestEngineEndToEnd)
