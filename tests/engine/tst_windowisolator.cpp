@@ -25,6 +25,7 @@ private slots:
     void rebuiltPanelsArePlacedByTheNextTick();
     void timerDrivesTheTick();
     void destroyedEngineStopsObserving();
+    void sharedInstanceIsMadeOnceOverTheInstalledServer();
 };
 
 void TestWindowIsolator::newEngine()
@@ -329,6 +330,28 @@ void TestWindowIsolator::destroyedEngineStopsObserving()
         QCOMPARE(f.center.observerCount(), std::size_t(2));
     }
     QCOMPARE(f.center.observerCount(), std::size_t(1));
+}
+
+void TestWindowIsolator::sharedInstanceIsMadeOnceOverTheInstalledServer()
+{
+    TempHome home;
+    auto *server = new FakeWindowServer;  // left alive: the shared engine lives until the process ends
+    server->setScreens({kLeft, kRight});
+    server->setMainScreen(kLeft);
+    TRWindowIsolator::installWindowServer(*server);
+    TRWindowIsolator &engine = TRWindowIsolator::sharedInstance();
+    QCOMPARE(&TRWindowIsolator::sharedInstance(), &engine);
+    QVERIFY(!engine.isStarted());
+
+    // It works on the installed server and follows the default centre's screen changes.
+    engine.start();
+    QCOMPARE(server->createdPanelCount(), 2);
+    server->setScreens({kLeft});
+    platform::NotificationCenter::defaultCenter().post(
+        QString::fromLatin1(platform::kScreenParametersDidChangeNotification));
+    QCOMPARE(engine.windowArray().size(), std::size_t(1));
+    engine.pause();
+    QVERIFY(server->panels().empty());
 }
 
 QTEST_GUILESS_MAIN(TestWindowIsolator)
