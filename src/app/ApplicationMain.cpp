@@ -12,13 +12,11 @@
 #include "platform/mover/ExecutableLocationMover.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/workspace/UrlOpener.h"
+#include "platform/x11/CreateWindowServer.h"
 #include "platform/x11/DisplayProbe.h"
 #include "platform/x11/X11ProcessType.h"
 
-// Set by the build from the files present (a changed answer rebuilds this file).
-#ifdef UMBRATO_HAS_WINDOW_SERVER
-#include "platform/x11/CreateWindowServer.h"
-#endif
+// Set by the build once the main window is in the tree (a changed answer rebuilds this file).
 #ifdef UMBRATO_HAS_MAIN_WINDOW
 #include "app/QMMainWindowController.h"
 #endif
@@ -106,6 +104,15 @@ bool askRunningInstanceToReopen()
     return true;
 }
 
+// One line on standard error; the status to end with.
+int reportNoDisplay()
+{
+    const QString display = qEnvironmentVariable("DISPLAY");
+    const QString where = display.isEmpty() ? QStringLiteral(" (DISPLAY is not set)") : QStringLiteral(" at ") + display;
+    std::fprintf(stderr, "umbrato: no X display answers%s\n", where.toLocal8Bit().constData());
+    return 1;
+}
+
 bool hasVisibleWindows()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -142,11 +149,8 @@ AppDelegate::Services standardAppServices()
 int applicationMain(int argc, char **argv)
 {
     const QByteArray platformName = qgetenv("QT_QPA_PLATFORM");
-    if ((platformName.isEmpty() || platformName.startsWith("xcb")) && !platform::x11::displayAnswers()) {
-        std::fprintf(stderr, "umbrato: no X display (DISPLAY=%s); it needs an X11 session\n",
-                     qEnvironmentVariable("DISPLAY").toLocal8Bit().constData());
-        return 1;
-    }
+    if ((platformName.isEmpty() || platformName.startsWith("xcb")) && !platform::x11::displayAnswers())
+        return reportNoDisplay();
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(build::kBundleName));
@@ -158,18 +162,10 @@ int applicationMain(int argc, char **argv)
     if (askRunningInstanceToReopen())
         return 0;
 
-#ifdef UMBRATO_HAS_WINDOW_SERVER
     std::unique_ptr<platform::WindowServer> windowServer = platform::x11::createWindowServer();
-    if (!windowServer) {
-        std::fprintf(stderr, "umbrato: no X display (DISPLAY=%s); it needs an X11 session\n",
-                     qEnvironmentVariable("DISPLAY").toLocal8Bit().constData());
-        return 1;
-    }
+    if (!windowServer)
+        return reportNoDisplay();
     TRWindowIsolator::installWindowServer(*windowServer);
-#else
-    std::fprintf(stderr, "umbrato: built without the X11 window server\n");
-    return 1;
-#endif
 
     // The main interface: the delegate and its status menu.
     AppDelegate delegate(standardAppServices());
@@ -207,12 +203,10 @@ int applicationMain(int argc, char **argv)
 
     const int status = QApplication::exec();
     kit::setApplicationDelegate(nullptr);
-#ifdef UMBRATO_HAS_WINDOW_SERVER
     // The engine outlives this function; its panels must go while their server is still here.
     TRWindowIsolator &engine = TRWindowIsolator::sharedInstance();
     if (engine.isStarted())
         engine.pause();
-#endif
     return status;
 }
 
