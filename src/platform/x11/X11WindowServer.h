@@ -1,0 +1,162 @@
+// The window server over xcb: a mirror of the root's children in stacking order, kept from X
+// events, answers the window list; RandR monitors answer the screens; overlay panels are
+// override-redirect windows of ours. Main thread only.
+#pragma once
+
+#include "platform/WindowServer.h"
+#include "platform/x11/X11Atoms_p.h"
+
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class QSocketNotifier;
+
+namespace platform::x11 {
+
+class X11WindowServer final : public QObject, public platform::WindowServer {
+    Q_OBJECT
+public:
+    // nullptr when the display cannot be opened.
+    static std::unique_ptr<X11WindowServer> open(const QString &display);
+    ~X11WindowServer() override;
+
+    // The viewable InputOutput children of the root, top of the stack first. Answers the kept
+    // list without any request while no X event changed it; reads the properties of new or
+    // changed windows in one pipelined round, and everything anew after any doubt.
+    const std::vector<WindowDescription> &onScreenWindows() override;
+    // RandR monitors (active ones), in the server's order; the main one is the primary monitor,
+    // else the first.
+    QList<ScreenInfo> screens() override;
+    std::optional<ScreenInfo> mainScreen() override;
+    // The owner of the root's _NET_ACTIVE_WINDOW.
+    std::optional<RunningApplication> frontmostApplication() override;
+    ProcessIdentity activeApplicationIdentity() override;
+    ProcessIdentity identityForPid(std::int32_t pid) override;
+    // _NET_RESTACK_WINDOW (source 2) for every viewable managed window of the process, back to
+    // front, then _NET_ACTIVE_WINDOW (source 2) for its active (else front-most) window; nothing
+    // is sent when those windows already stand in front of their levels in that order.
+    void activateApplicationWithAllWindows(std::int32_t pid) override;
+    std::unique_ptr<OverlayPanel> createPanel(const QRect &frame) override;
+    void flush() override;
+
+    // Counts for tests and benchmarks: full reads of the tree, and waits for a reply.
+    int resynchronisationCount() const { return m_resyncCount; }
+    std::uint64_t roundTripCount() const { return m_roundTrips; }
+    // Makes the next call read everything anew, as after an X error.
+    void markInDoubt() { m_doubt = true; }
+
+    // ---- used by X11OverlayPanel ----
+    enum class Placement { Below, Bottom, Front };
+    xcb_connection_t *connection() const { return m_c; }
+    xcb_window_t rootWindow() const { return m_root; }
+    const X11Atoms &atoms() const { return m_atoms; }
+    std::uint32_t pixelFor(const QColor &color) const;
+    void registerPanel(xcb_window_t window, const QRect &frame, float alpha);
+    void placePanel(xcb_window_t window, Placement placement, xcb_window_t sibling = 0);
+    void unmapPanel(xcb_window_t window);
+    void movePanel(xcb_window_t window, const QRect &frame);
+    void setPanelAlpha(xcb_window_t window, float alpha);
+    void destroyPanel(xcb_window_t window);
+    bool isPanelViewable(xcb_window_t window) const;
+    void scheduleFlush();
+
+    // Opacity as X carries it (_NET_WM_WINDOW_OPACITY) and back, the same way for every window.
+    static std::uint32_t opacityFromAlpha(double alpha);
+    static float alphaFromOpacity(std::uint32_t opacity);
+
+private:
+    struct TopLevel {
+        xcb_window_t client = 0;  // where the properties live: the managed client, else itself
+        QRect geometry;           // outer rectangle (border included), root coordinates
+        bool viewable = false;
+        bool inputOnly = false;
+        bool overrideRedirect = false;
+        bool ours = false;
+        bool desktop = false;         // _NET_WM_WINDOW_TYPE_DESKTOP
+        bool fetched = false;         // properties read since they last changed
+        bool selected = false;        // PropertyChange selected on `client`
+        bool needsGeometry = false;
+        std::uint32_t lastOwnRequest = 0;  // our panels: sequence of our latest request on it
+        QString instance, windowClass;     // WM_CLASS
+        WindowDescription description;     // all but the bounds
+    };
+
+    X11WindowServer(xcb_connection_t *c, int screenNumber);
+    void processEvents();
+    void handleEvent(const xcb_generic_event_t *event);
+    void scheduleEventDrain();
+    void ensureCurrent();
+    void resynchronise();
+    void fetchProperties();
+    void rebuildList();
+    void refreshActiveWindow();
+    void refreshMonitors(bool wait);
+    void applyMonitorReply(void *reply);
+    void requestMonitors();
+
+    TopLevel *find(xcb_window_t window);
+    TopLevel *topLevelOfClient(xcb_window_t client);
+    void addTopLevel(xcb_window_t window, const QRect &geometry, bool overrideRedirect);
+    void removeTopLevel(xcb_window_t window);
+    // Moves `window` directly above `sibling` in the mirror (0: to the bottom); false when
+    // it already stood there.
+    bool restackAbove(xcb_window_t window, xcb_window_t sibling);
+    bool isEcho(const TopLevel &t, const xcb_generic_event_t *event) const;
+    std::int64_t levelFor(const std::vector<std::uint32_t> &types, const std::vector<std::uint32_t> &states,
+                          bool overrideRedirect, bool *desktop) const;
+    void countRoundTrip() { ++m_roundTrips; }
+    bool usable() const { return m_c && !m_broken; }
+
+    xcb_connection_t *m_c = nullptr;
+    xcb_window_t m_root = 0;
+    xcb_visualtype_t *m_visual = nullptr;
+    X11Atoms m_atoms;
+    bool m_hasRes = false;
+    bool m_hasRandr = false;
+    std::uint8_t m_randrFirstEvent = 0;
+    bool m_broken = false;
+    QSocketNotifier *m_notifier = nullptr;
+
+    std::vector<xcb_window_t> m_stack;  // every child of the root, bottom to top
+    std::unordered_map<xcb_window_t, TopLevel> m_windows;
+    std::unordered_map<xcb_window_t, xcb_window_t> m_clientOwner;  // client -> its top-level
+    std::unordered_set<xcb_window_t> m_destroyedPanels;
+    std::vector<WindowDescription> m_list;
+    bool m_listDirty = true;
+    bool m_doubt = true;
+    std::uint32_t m_discardBefore = 0;
+    bool m_drainScheduled = false;
+    bool m_flushScheduled = false;
+
+    xcb_window_t m_activeWindow = 0;
+    bool m_activeDirty = true;
+
+    struct Monitor {
+        xcb_atom_t name = 0;
+        QRect frame;
+        bool primary = false;
+        friend bool operator==(const Monitor &, const Monitor &) = default;
+    };
+    std::vector<Monitor> m_monitors;
+    QList<ScreenInfo> m_screens;
+    int m_mainScreenIndex = -1;
+    bool m_monitorsDirty = true;
+    std::optional<unsigned int> m_monitorRequest;  // sequence of a GetMonitors in flight
+    QTimer m_monitorPoll;
+
+    int m_resyncCount = 0;
+    std::uint64_t m_roundTrips = 0;
+};
+
+}  // namespace platform::x11

@@ -1,0 +1,65 @@
+// Small RAII and decoding helpers over xcb replies, private to the X11 backend.
+#pragma once
+
+#include <QString>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform::x11 {
+
+struct FreeDeleter {
+    void operator()(void *p) const { std::free(p); }
+};
+
+// Every reply and error xcb hands out is malloc'ed and ours to free.
+template <typename T>
+using XcbPtr = std::unique_ptr<T, FreeDeleter>;
+
+// Waits for a reply, dropping any error: requests on other clients' windows fail whenever the
+// window vanished in between, and a null reply is how the caller hears of it.
+template <typename Reply, typename Cookie, typename Fn>
+XcbPtr<Reply> takeReply(xcb_connection_t *c, Cookie cookie, Fn fn) {
+    xcb_generic_error_t *error = nullptr;
+    XcbPtr<Reply> reply(fn(c, cookie, &error));
+    std::free(error);
+    return reply;
+}
+
+inline XcbPtr<xcb_get_property_reply_t> takeProperty(xcb_connection_t *c, xcb_get_property_cookie_t cookie) {
+    auto reply = takeReply<xcb_get_property_reply_t>(c, cookie, xcb_get_property_reply);
+    if (reply && reply->type == XCB_ATOM_NONE)
+        reply.reset();
+    return reply;
+}
+
+inline std::optional<std::uint32_t> cardinalValue(const xcb_get_property_reply_t *reply) {
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply) < 4)
+        return std::nullopt;
+    return *static_cast<const std::uint32_t *>(xcb_get_property_value(reply));
+}
+
+inline std::vector<std::uint32_t> cardinalValues(const xcb_get_property_reply_t *reply) {
+    if (!reply || reply->format != 32)
+        return {};
+    const auto *v = static_cast<const std::uint32_t *>(xcb_get_property_value(reply));
+    return std::vector<std::uint32_t>(v, v + xcb_get_property_value_length(reply) / 4);
+}
+
+inline QByteArray bytesValue(const xcb_get_property_reply_t *reply) {
+    if (!reply || reply->format != 8)
+        return {};
+    return QByteArray(static_cast<const char *>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+}
+
+// A void request on a window that is not ours: checked, so that an error (the window is gone)
+// is dropped by xcb instead of reaching the event queue, where it would look like a fault of ours.
+inline void discardErrors(xcb_connection_t *c, xcb_void_cookie_t cookie) {
+    xcb_discard_reply(c, cookie.sequence);
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,585 @@
+// The X11 window server on a real X server: records, the mirror against fresh reads, the front
+// application, activation, screens, and panels (ordering, click-through, tint, no shadow).
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/workspace/ProcessTable.h"
+#include "platform/x11/X11WindowServer.h"
+#include "support/XvfbSession.h"
+
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using platform::WindowDescription;
+using platform::x11::X11WindowServer;
+
+namespace {
+
+QList<quint32> numbers(const std::vector<WindowDescription> &list) {
+    QList<quint32> result;
+    for (const WindowDescription &d : list)
+        result << quint32(d.number);
+    return result;
+}
+
+QList<quint32> frontToBack(XvfbSession &x) {
+    QList<quint32> stack = x.viewableStackBottomToTop();
+    std::reverse(stack.begin(), stack.end());
+    return stack;
+}
+
+const WindowDescription *record(const std::vector<WindowDescription> &list, quint32 number) {
+    for (const WindowDescription &d : list)
+        if (quint32(d.number) == number)
+            return &d;
+    return nullptr;
+}
+
+QString describe(const WindowDescription &d) {
+    return QStringLiteral("%1 pid=%2 owner=%3 alpha=%4 name=%5 level=%6 bounds=%7,%8 %9x%10")
+        .arg(d.number)
+        .arg(d.ownerPid)
+        .arg(d.ownerName)
+        .arg(d.alpha)
+        .arg(d.name ? u'"' + *d.name + u'"' : QStringLiteral("(none)"))
+        .arg(d.level)
+        .arg(d.bounds.x())
+        .arg(d.bounds.y())
+        .arg(d.bounds.width())
+        .arg(d.bounds.height());
+}
+
+QStringList describeAll(const std::vector<WindowDescription> &list) {
+    QStringList result;
+    for (const WindowDescription &d : list)
+        result << describe(d);
+    return result;
+}
+
+std::unique_ptr<X11WindowServer> connectTo(XvfbSession &x) {
+    auto server = X11WindowServer::open(x.display());
+    if (!server)
+        qWarning("no window server on %s", qPrintable(x.display()));
+    return server;
+}
+
+bool near(QRgb a, QRgb b, int tolerance = 6) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+}  // namespace
+
+class TestX11WindowServer : public QObject {
+    Q_OBJECT
+private slots:
+    void windowRecord_data();
+    void windowRecord();
+    void mirrorAgreesWithFreshReads();
+    void unchangedListNeedsNoRequest();
+    void frontApplication_data();
+    void frontApplication();
+    void activationRaisesAllWindowsOfTheProcess();
+    void screensFollowMonitors();
+    void panelOrdering();
+    void panelsDoNotSwapBelowOneWindow();
+    void panelLetsClicksThrough();
+    void panelTintShowsWithCompositor();
+    void burstOfWindowsWhileReading();
+    void noDisplayGivesNoServer();
+};
+
+void TestX11WindowServer::windowRecord_data() {
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QVariant>("name");  // invalid: no name
+    QTest::addColumn<QString>("ownerName");
+    QTest::addColumn<qint64>("level");
+    QTest::addColumn<double>("alpha");
+    QTest::addColumn<int>("pid");  // -1: the client's own pid
+    QTest::addColumn<bool>("exactBounds");
+
+    const QString place = QStringLiteral(" x=210 y=130 w=320 h=240");
+    QTest::newRow("managed window") << "title=Notes_app class=notes,Notes" + place << QVariant("Notes app") << "Notes"
+                                    << qint64(0) << 1.0 << -1 << false;
+    QTest::newRow("no title") << "notitle class=a,Alpha" + place << QVariant() << "Alpha" << qint64(0) << 1.0 << -1 << false;
+    QTest::newRow("dialog") << "type=dialog" + place << QVariant("w") << "Testclient" << qint64(0) << 1.0 << -1 << false;
+    QTest::newRow("keep above") << "state=above" + place << QVariant("w") << "Testclient" << qint64(3) << 1.0 << -1 << false;
+    QTest::newRow("utility") << "type=utility" + place << QVariant("w") << "Testclient" << qint64(3) << 1.0 << -1 << false;
+    QTest::newRow("dock") << "type=dock" + place << QVariant("w") << "Testclient" << qint64(25) << 1.0 << -1 << false;
+    QTest::newRow("popup menu") << "override type=popup_menu" + place << QVariant("w") << "Testclient" << qint64(101)
+                                << 1.0 << -1 << true;
+    QTest::newRow("tooltip") << "override type=tooltip" + place << QVariant("w") << "Testclient" << qint64(101) << 1.0
+                             << -1 << true;
+    QTest::newRow("override without type") << "override" + place << QVariant("w") << "Testclient" << qint64(101) << 1.0
+                                           << -1 << true;
+    QTest::newRow("translucent") << "opacity=0.5" + place << QVariant("w") << "Testclient" << qint64(0) << 0.5 << -1
+                                 << false;
+    QTest::newRow("pid property wins") << "pid=4242" + place << QVariant("w") << "Testclient" << qint64(0) << 1.0 << 4242
+                                       << false;
+    QTest::newRow("pid from X-Resource") << "nopid" + place << QVariant("w") << "Testclient" << qint64(0) << 1.0 << -1
+                                         << false;
+    QTest::newRow("owner from /proc without WM_CLASS") << "class=, override" + place << QVariant("w")
+                                                       << "umbrato-testcli" << qint64(101) << 1.0 << -1 << true;
+}
+
+void TestX11WindowServer::windowRecord() {
+    QFETCH(QString, options);
+    QFETCH(QVariant, name);
+    QFETCH(QString, ownerName);
+    QFETCH(qint64, level);
+    QFETCH(double, alpha);
+    QFETCH(int, pid);
+    QFETCH(bool, exactBounds);
+
+    XvfbSession x;
+    QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
+    auto server = connectTo(x);
+    QVERIFY(server);
+    auto *client = x.startClient();
+    QVERIFY(client);
+    const auto w = client->open(QStringLiteral("w"), options);
+    QVERIFY(w);
+
+    const WindowDescription *d = nullptr;
+    QTRY_VERIFY((d = record(server->onScreenWindows(), w->topLevel)));
+    QCOMPARE(d->ownerPid, pid == -1 ? std::int32_t(client->pid()) : pid);
+    QCOMPARE(d->ownerName, ownerName);
+    QCOMPARE(d->level, level);
+    QVERIFY(std::abs(d->alpha - alpha) < 1e-6);
+    QCOMPARE(d->name.has_value(), name.isValid());
+    if (name.isValid())
+        QCOMPARE(*d->name, name.toString());
+    if (exactBounds) {
+        QCOMPARE(d->bounds, QRectF(210, 130, 320, 240));
+    } else {
+        // The frame holds the client and its decorations.
+        QVERIFY2(d->bounds.width() >= 320 && d->bounds.height() >= 240, qPrintable(describe(*d)));
+        QVERIFY2(d->bounds.width() < 400 && d->bounds.height() < 320, qPrintable(describe(*d)));
+    }
+    // The front-most record is the newest window, as the stacking says.
+    QCOMPARE(numbers(server->onScreenWindows()), frontToBack(x));
+}
+
+void TestX11WindowServer::mirrorAgreesWithFreshReads() {
+    XvfbSession x;
+    QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
+    auto server = connectTo(x);
+    QVERIFY(server);
+    std::vector<XvfbSession::Client *> clients{x.startClient(), x.startClient(), x.startClient()};
+    for (auto *c : clients)
+        QVERIFY(c);
+    auto panel = server->createPanel(QRect(0, 0, 600, 500));
+    panel->setAlphaValue(0.4);
+
+    struct Open {
+        XvfbSession::Client *client;
+        QString key;
+        bool mapped;
+    };
+    std::vector<Open> open;
+    auto *random = QRandomGenerator::global();
+    const int startingResyncs = server->resynchronisationCount();
+    int serial = 0;
+    for (int step = 0; step < 80; ++step) {
+        const int action = open.size() < 3 ? 0 : int(random->bounded(9));
+        if (action == 0) {
+            auto *c = clients[random->bounded(int(clients.size()))];
+            const QString key = QStringLiteral("w%1").arg(serial++);
+            QString options = QStringLiteral("x=%1 y=%2 w=%3 h=%4")
+                                  .arg(random->bounded(1500))
+                                  .arg(random->bounded(700))
+                                  .arg(100 + random->bounded(400))
+                                  .arg(100 + random->bounded(300));
+            if (random->bounded(4) == 0)
+                options += QStringLiteral(" override");
+            QVERIFY(c->open(key, options));
+            open.push_back({c, key, true});
+        } else {
+            Open &o = open[random->bounded(int(open.size()))];
+            QString command;
+            switch (action) {
+            case 1: command = QStringLiteral("raise"); break;
+            case 2: command = QStringLiteral("lower"); break;
+            case 3: command = o.mapped ? QStringLiteral("unmap") : QStringLiteral("map"); o.mapped = !o.mapped; break;
+            case 4: command = QStringLiteral("title"); break;
+            case 5: command = QStringLiteral("move"); break;
+            case 6: command = QStringLiteral("opacity"); break;
+            case 7: command = QStringLiteral("close"); break;
+            default: command = QStringLiteral("panel"); break;
+            }
+            if (command == QLatin1String("panel")) {
+                const auto list = server->onScreenWindows();
+                if (random->bounded(3) == 0)
+                    panel->orderOut();
+                else if (random->bounded(2) == 0)
+                    panel->orderFrontRegardless();
+                else
+                    panel->orderBelow(list.empty() ? 0 : list[random->bounded(int(list.size()))].number);
+                server->flush();
+                continue;
+            }
+            QString line = command + u' ' + o.key;
+            if (command == QLatin1String("title"))
+                line += QStringLiteral(" renamed %1").arg(step);
+            else if (command == QLatin1String("move"))
+                line += QStringLiteral(" %1 %2 %3 %4").arg(random->bounded(1500)).arg(random->bounded(700)).arg(150).arg(120);
+            else if (command == QLatin1String("opacity"))
+                line += QStringLiteral(" 0.%1").arg(random->bounded(1, 10));
+            QCOMPARE(o.client->command(line), QStringLiteral("ok"));
+            if (command == QLatin1String("close"))
+                open.erase(open.begin() + (&o - open.data()));
+        }
+        // The window manager may still be acting on the request; the mirror must catch up.
+        QTRY_COMPARE(numbers(server->onScreenWindows()), frontToBack(x));
+        if (step % 10 == 9) {
+            auto fresh = connectTo(x);
+            QVERIFY(fresh);
+            QTRY_COMPARE(describeAll(server->onScreenWindows()), describeAll(fresh->onScreenWindows()));
+        }
+    }
+    // Everything above was followed from events alone.
+    QCOMPARE(server->resynchronisationCount(), startingResyncs);
+}
+
+void TestX11WindowServer::unchangedListNeedsNoRequest() {
+    XvfbSession x;
+    QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
+    auto server = connectTo(x);
+    QVERIFY(server);
+    auto *client = x.startClient();
+    QVERIFY(client && client->open(QStringLiteral("a")) && client->open(QStringLiteral("b")));
+    QTRY_COMPARE(numbers(server->onScreenWindows()), frontToBack(x));
+    const auto roundTrips = server->roundTripCount();
+    const QStringList before = describeAll(server->onScreenWindows());
+    for (int i = 0; i < 50; ++i)
+        QCOMPARE(describeAll(server->onScreenWindows()), before);
+    QCOMPARE(server->roundTripCount(), roundTrips);
+
+    // A change costs one round of property reads for the window that changed, not a full read.
+    QCOMPARE(client->command(QStringLiteral("title a changed")), QStringLiteral("ok"));
+    const int resyncs = server->resynchronisationCount();
+    QTRY_VERIFY(describeAll(server->onScreenWindows()) != before);
+    QCOMPARE(server->resynchronisationCount(), resyncs);
+}
+
+void TestX11WindowServer::frontApplication_data() {
+    QTest::addColumn<QString>("desktopFile");  // relative to applications/
+    QTest::addColumn<QString>("desktopEntry");
+    QTest::addColumn<QString>("windowClass");
+    QTest::addColumn<QString>("bundleIdentifier");
+    QTest::addColumn<QString>("localizedName");
+
+    QTest::newRow("StartupWMClass") << "org.example.Notes.desktop"
+                                    << "[Desktop Entry]\nType=Application\nName=Example Notes\nStartupWMClass=Notes\n"
+                                    << "notes,Notes" << "org.example.Notes" << "Example Notes";
+    QTest::newRow("file named after the class") << "kitchen/timer.desktop"
+                                                << "[Desktop Entry]\nType=Application\nName=Timer\n"
+                                                << "kitchen-timer,Kitchen-Timer" << "kitchen-timer" << "Timer";
+    QTest::newRow("no entry") << "other.desktop" << "[Desktop Entry]\nType=Application\nName=Other\n"
+                              << "spreadsheet,Spreadsheet" << "Spreadsheet" << "Spreadsheet";
+    QTest::newRow("hidden entry") << "org.example.Notes.desktop"
+                                  << "[Desktop Entry]\nType=Application\nName=Notes\nStartupWMClass=Notes\nHidden=true\n"
+                                  << "notes,Notes" << "Notes" << "Notes";
+}
+
+void TestX11WindowServer::frontApplication() {
+    QFETCH(QString, desktopFile);
+    QFETCH(QString, desktopEntry);
+    QFETCH(QString, windowClass);
+    QFETCH(QString, bundleIdentifier);
+    QFETCH(QString, localizedName);
+
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    const QString path = data.filePath(QStringLiteral("applications/") + desktopFile);
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(desktopEntry.toUtf8());
+    file.close();
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    qputenv("XDG_DATA_DIRS", data.filePath(QStringLiteral("none")).toLocal8Bit());
+    const auto restore = qScopeGuard([] {
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("XDG_DATA_DIRS");
+    });
+
+    XvfbSession x;
+    QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
+    auto server = connectTo(x);
+    QVERIFY(server);
+    auto *other = x.startClient();
+    auto *client = x.startClient();
+    QVERIFY(other && client);
+    QVERIFY(other->open(QStringLiteral("o"), QStringLiteral("class=other,Other")));
+    QVERIFY(client->open(QStringLiteral("w"), QStringLiteral("class=") + windowClass));
+    QCOMPARE(client->command(QStringLiteral("activate w")), QStringLiteral("ok"));
+
+    std::optional<platform::RunningApplication> app;
+    QTRY_VERIFY((app = server->frontmostApplication()) && app->pid == client->pid());
+    QCOMPARE(app->bundleIdentifier, bundleIdentifier);
+    QCOMPARE(app->localizedName, localizedName);
+    const platform::ProcessIdentity identity = server->activeApplicationIdentity();
+    QCOMPARE(identity.pid, client->pid());
+    QCOMPARE(identity.startTime, platform::ProcessTable::readStartTime(std::int32_t(client->pid())));
+    QVERIFY(identity.startTime != 0);
+
+    QCOMPARE(other->command(QStringLiteral("activate o")), QStringLiteral("ok"));
+    QTRY_COMPARE(server->activeApplicationIdentity().pid, other->pid());
+}
+
+void TestX11WindowServer::activationRaisesAllWindowsOfTheProcess() {
+    XvfbSession x;
+    QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
+    auto server = connectTo(x);
+    QVERIFY(server);
+    auto *a = x.startClient();
+    auto *b = x.startClient();
+    QVERIFY(a && b);
+    const auto a1 = a->open(QStringLiteral("a1"), QStringLiteral("x=10 y=10"));
+    const auto a2 = a->open(QStringLiteral("a2"), QStringLiteral("x=60 y=60"));
+    const auto b1 = b->open(QStringLiteral("b1"), QStringLiteral("x=110 y=110"));
+    QVERIFY(a1 && a2 && b1);
+    QCOMPARE(a->command(QStringLiteral("activate a1")), QStringLiteral("ok"));
+    QCOMPARE(b->command(QStringLiteral("activate b1")), QStringLiteral("ok"));
+    // Now b1 is in front, then a1, then a2.
+    QTRY_COMPARE(frontToBack(x).mid(0, 3), (QList<quint32>{b1->topLevel, a1->topLevel, a2->topLevel}));
+
+    server->activateApplicationWithAllWindows(std::int32_t(a->pid()));
+    // Back to front, ending with the window that was last active: a2 then a1 over b1.
+    QTRY_COMPARE(frontToBack(x).mid(0, 3), (QList<quint32>{a1->topLevel, a2->topLevel, b1->topLevel}));
+    QTRY_COMPARE(server->frontmostApplication()->pid, std::int32_t(a->pid()));
+    QTRY_COMPARE(numbers(server->onScreenWindows()), frontToBack(x));
+
+    // Already arranged: asking again changes nothing.
+    const QList<quint32> arranged = frontToBack(x);
+    server->activateApplicationWithAllWindows(std::int32_t(a->pid()));
+    x.sync();
+    QCOMPARE(a->command(QStringLiteral("sync")), QStringLiteral("ok"));
+    QCOMPARE(frontToBack(x), arranged);
+}
+
+void TestX11WindowServer::screensFollowMonitors() {
+    XvfbSession x;
+    QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
+    auto server = connectTo(x);
+    QVERIFY(server);
+    int posted = 0;
+    auto &centre = platform::NotificationCenter::defaultCenter();
+    const auto token = centre.addObserver(QString::fromLatin1(platform::kScreenParametersDidChangeNotification), nullptr,
+                                          [&](const platform::Notification &) { ++posted; });
+
+    QCOMPARE(server->screens().size(), 1);
+    QCOMPARE(server->screens().at(0).frame, QRect(0, 0, 2560, 1024));
+    QCOMPARE(server->mainScreen()->frame, QRect(0, 0, 2560, 1024));
+
+    QVERIFY(x.addMonitor(QStringLiteral("left"), QRect(0, 0, 1280, 1024)));
+    QVERIFY(x.addMonitor(QStringLiteral("right"), QRect(1280, 0, 1280, 1024)));
+    QTRY_COMPARE_WITH_TIMEOUT(server->screens().size(), 2, 10000);
+    QTRY_VERIFY(posted >= 1);
+    QList<QRect> frames;
+    for (const auto &s : server->screens())
+        frames << s.frame;
+    QCOMPARE(frames, (QList<QRect>{QRect(0, 0, 1280, 1024), QRect(1280, 0, 1280, 1024)}));
+    QCOMPARE(server->screens().at(1).name, QStringLiteral("right"));
+    QCOMPARE(server->mainScreen()->frame, QRect(0, 0, 1280, 1024));
+
+    // A panel belongs to the monitor it overlaps most.
+    auto panel = server->createPanel(QRect(1200, 0, 400, 300));
+    QCOMPARE(panel->screen()->name, QStringLiteral("right"));
+    panel->setFrame(QRect(3000, 0, 10, 10));
+    QVERIFY(!panel->screen());
+    panel->center();
+    QCOMPARE(panel->frame().center(), QRect(0, 0, 1280, 1024).center());
+
+    const int before = posted;
+    QVERIFY(x.removeMonitor(QStringLiteral("right")));
+    QTRY_COMPARE_WITH_TIMEOUT(server->screens().size(), 1, 10000);
+    QTRY_COMPARE(posted, before + 1);
+    centre.removeObserver(token);
+}
+
+void TestX11WindowServer::panelOrdering() {
+    XvfbSession x;
+    QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
+    auto server = connectTo(x);
+    QVERIFY(server);
+    auto *client = x.startClient();
+    QVERIFY(client);
+    const auto dock = client->open(QStringLiteral("dock"), QStringLiteral("type=dock x=0 y=0 w=2560 h=30"));
+    const auto back = client->open(QStringLiteral("back"));
+    const auto front = client->open(QStringLiteral("front"));
+    QVERIFY(dock && back && front);
+    auto panel = server->createPanel(QRect(0, 0, 2560, 1024));
+    QVERIFY(!panel->isVisible());
+    const auto id = quint32(panel->windowNumber());
+
+    panel->orderBelow(front->topLevel);
+    server->flush();
+    QVERIFY(panel->isVisible());
+    QTRY_COMPARE(frontToBack(x).indexOf(id), frontToBack(x).indexOf(front->topLevel) + 1);
+    QCOMPARE(numbers(server->onScreenWindows()), frontToBack(x));
+    const WindowDescription *d = record(server->onScreenWindows(), id);
+    QVERIFY(d);
+    QCOMPARE(d->level, platform::kNormalWindowLevel);
+    QCOMPARE(d->ownerPid, std::int32_t(::getpid()));
+    QVERIFY(!d->name);
+
+    // In front of the normal windows, behind the dock.
+    panel->orderFrontRegardless();
+    server->flush();
+    QTRY_COMPARE(frontToBack(x).indexOf(id), frontToBack(x).indexOf(front->topLevel) - 1);
+    QVERIFY(frontToBack(x).indexOf(dock->topLevel) < frontToBack(x).indexOf(id));
+
+    // Number 0: behind every normal window.
+    panel->orderBelow(0);
+    server->flush();
+    QTRY_COMPARE(x.viewableStackBottomToTop().value(0), id);
+    QCOMPARE(numbers(server->onScreenWindows()), frontToBack(x));
+
+    panel->orderOut();
+    server->flush();
+    QVERIFY(!panel->isVisible());
+    QTRY_VERIFY(!frontToBack(x).contains(id));
+    QVERIFY(!record(server->onScreenWindows(), id));
+
+    // Asking for the place it already has sends nothing; the list stays as it is.
+    panel->orderBelow(front->topLevel);
+    server->flush();
+    QTRY_COMPARE(numbers(server->onScreenWindows()), frontToBack(x));
+    const QList<quint32> placed = frontToBack(x);
+    for (int i = 0; i < 5; ++i)
+        panel->orderBelow(front->topLevel);
+    server->flush();
+    x.sync();
+    QCOMPARE(numbers(server->onScreenWindows()), placed);
+    QCOMPARE(frontToBack(x), placed);
+
+    panel.reset();
+    x.sync();
+    QTRY_VERIFY(!frontToBack(x).contains(id));
+    QCOMPARE(numbers(server->onScreenWindows()), frontToBack(x));
+}
+
+void TestX11WindowServer::panelsDoNotSwapBelowOneWindow() {
+    XvfbSession x;
+    QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
+    auto server = connectTo(x);
+    QVERIFY(server);
+    auto *client = x.startClient();
+    QVERIFY(client);
+    const auto target = client->open(QStringLiteral("t"));
+    QVERIFY(target);
+    auto left = server->createPanel(QRect(0, 0, 1280, 1024));
+    auto right = server->createPanel(QRect(1280, 0, 1280, 1024));
+    for (int round = 0; round < 3; ++round) {
+        left->orderBelow(target->topLevel);
+        right->orderBelow(target->topLevel);
+        server->flush();
+    }
+    QTRY_COMPARE(numbers(server->onScreenWindows()), frontToBack(x));
+    const QList<quint32> settled = frontToBack(x);
+    QCOMPARE(settled.indexOf(target->topLevel), 0);
+    QCOMPARE(QSet<quint32>({settled.value(1), settled.value(2)}),
+             QSet<quint32>({quint32(left->windowNumber()), quint32(right->windowNumber())}));
+    left->orderBelow(target->topLevel);
+    right->orderBelow(target->topLevel);
+    server->flush();
+    x.sync();
+    QCOMPARE(frontToBack(x), settled);
+}
+
+void TestX11WindowServer::panelLetsClicksThrough() {
+    XvfbSession x;
+    QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
+    auto server = connectTo(x);
+    QVERIFY(server);
+    auto *client = x.startClient();
+    QVERIFY(client);
+    QVERIFY(client->open(QStringLiteral("below"), QStringLiteral("override x=100 y=100 w=400 h=300")));
+    auto panel = server->createPanel(QRect(0, 0, 2560, 1024));
+    panel->setBackgroundColor(Qt::black);
+    panel->setAlphaValue(0.5);
+    panel->orderFrontRegardless();
+    panel->orderBelow(0);
+    panel->orderFrontRegardless();
+    server->flush();
+    QTRY_COMPARE(frontToBack(x).value(0), quint32(panel->windowNumber()));
+
+    QVERIFY(x.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("250"), QStringLiteral("250"),
+                                              QStringLiteral("click"), QStringLiteral("1")}));
+    QTRY_COMPARE(client->command(QStringLiteral("clicks below")), QStringLiteral("1"));
+}
+
+void TestX11WindowServer::panelTintShowsWithCompositor() {
+    XvfbSession x({.compositor = true});
+    QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
+    auto server = connectTo(x);
+    QVERIFY(server);
+    auto *client = x.startClient();
+    QVERIFY(client);
+    QVERIFY(client->open(QStringLiteral("white"), QStringLiteral("override color=ffffff x=0 y=0 w=1000 h=800")));
+    auto panel = server->createPanel(QRect(200, 200, 400, 300));
+    panel->setBackgroundColor(QColor(0, 0, 255));
+    panel->setAlphaValue(0.5);
+    panel->orderFrontRegardless();
+    server->flush();
+
+    // Half blue over white inside the panel; untouched white just outside it, where a shadow
+    // would fall.
+    const QRgb tinted = qRgb(128, 128, 255);
+    QTRY_VERIFY_WITH_TIMEOUT(near(x.screenshot().pixel(400, 350), tinted), 10000);
+    const QImage shot = x.screenshot();
+    for (const QPoint p : {QPoint(190, 350), QPoint(610, 350), QPoint(400, 505), QPoint(605, 505), QPoint(400, 195)})
+        QVERIFY2(near(shot.pixel(p), qRgb(255, 255, 255), 2),
+                 qPrintable(QStringLiteral("pixel at %1,%2 is %3").arg(p.x()).arg(p.y()).arg(shot.pixel(p), 0, 16)));
+
+    // A new opacity and colour show without any ordering.
+    panel->setBackgroundColor(QColor(255, 0, 0));
+    panel->setAlphaValue(0.25);
+    server->flush();
+    QTRY_VERIFY_WITH_TIMEOUT(near(x.screenshot().pixel(400, 350), qRgb(255, 191, 191)), 10000);
+}
+
+void TestX11WindowServer::burstOfWindowsWhileReading() {
+    XvfbSession x;
+    QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
+    auto server = connectTo(x);
+    QVERIFY(server);
+    auto *client = x.startClient();
+    auto *steady = x.startClient();
+    QVERIFY(client && steady);
+    QVERIFY(steady->open(QStringLiteral("steady")));
+    auto panel = server->createPanel(QRect(0, 0, 800, 600));
+
+    for (int round = 0; round < 3; ++round) {
+        client->send(QStringLiteral("burst 150"));
+        int reads = 0;
+        while (!client->hasReply()) {
+            const auto &list = server->onScreenWindows();
+            // Order the panel below whatever is in front, which may vanish before the request
+            // reaches the server: the error must be absorbed.
+            for (const WindowDescription &d : list)
+                if (d.number != panel->windowNumber()) {
+                    panel->orderBelow(d.number);
+                    break;
+                }
+            server->flush();
+            ++reads;
+            QTest::qWait(3);
+        }
+        QCOMPARE(client->reply(), QStringLiteral("ok"));
+        QVERIFY(reads > 0);
+        QTRY_COMPARE(numbers(server->onScreenWindows()), frontToBack(x));
+    }
+    auto fresh = connectTo(x);
+    QTRY_COMPARE(describeAll(server->onScreenWindows()), describeAll(fresh->onScreenWindows()));
+}
+
+void TestX11WindowServer::noDisplayGivesNoServer() {
+    QVERIFY(!X11WindowServer::open(QStringLiteral(":65000")));
+}
+
+QTEST_GUILESS_MAIN(TestX11WindowServer)
+#include "tst_x11windowserver.moc"
