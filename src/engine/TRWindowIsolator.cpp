@@ -1,0 +1,426 @@
+// The overlay engine: panels, start/pause, setters, the exception gate and the tick.
+#include "engine/TRWindowIsolator.h"
+
+#include <QLoggingCategory>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "engine/QMUserDefaults.h"
+#include "engine/RHAppExceptionManager.h"
+
+Q_LOGGING_CATEGORY(lcEngine, "umbrato.engine")
+
+using platform::OverlayPanel;
+using platform::ScreenInfo;
+using platform::WindowDescription;
+
+namespace {
+
+// The single-precision 0.15 s of the original timer; QTimer counts whole milliseconds.
+constexpr int kRefreshIntervalMs = 150;
+
+const QString &systemUIServerOwner()
+{
+    static const QString name = QStringLiteral("SystemUIServer");
+    return name;
+}
+
+const QString &contextMenuName()
+{
+    static const QString name = QStringLiteral("contextMenu");
+    return name;
+}
+
+QString trimmedName(const WindowDescription &window)
+{
+    return window.name ? window.name->trimmed() : QString();
+}
+
+// A usable target: a real title on an ordinary level.
+bool isUsableTarget(const WindowDescription &window)
+{
+    const QString name = trimmedName(window);
+    return !name.isEmpty() && name != contextMenuName()
+        && window.level != platform::kPopUpMenuWindowLevel && window.level != platform::kStatusWindowLevel;
+}
+
+bool sameScreen(const std::optional<ScreenInfo> &a, const std::optional<ScreenInfo> &b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return a->id == b->id;
+}
+
+platform::WindowServer *installedServer = nullptr;
+
+}  // namespace
+
+void TRWindowIsolator::installWindowServer(platform::WindowServer &server)
+{
+    Q_ASSERT(!installedServer);
+    installedServer = &server;
+}
+
+TRWindowIsolator &TRWindowIsolator::sharedInstance()
+{
+    if (!installedServer)
+        qFatal("TRWindowIsolator::sharedInstance() needs a window server installed first");
+    static TRWindowIsolator instance(*installedServer, platform::NotificationCenter::defaultCenter(),
+                                     QMUserDefaults::standardUserDefaults(), RHAppExceptionManager::sharedManager());
+    return instance;
+}
+
+TRWindowIsolator::TRWindowIsolator(platform::WindowServer &server, platform::NotificationCenter &center,
+                                   QMUserDefaults &defaults, RHAppExceptionManager &exceptions)
+    : m_server(server)
+    , m_center(center)
+    , m_defaults(defaults)
+    , m_exceptions(exceptions)
+{
+    m_screenObserver = m_center.addObserver(QString::fromLatin1(platform::kScreenParametersDidChangeNotification),
+                                            nullptr, [this](const platform::Notification &) { screensDidChange(); });
+}
+
+// The shared engine lives until the process ends; instances made by tests stop observing here.
+TRWindowIsolator::~TRWindowIsolator()
+{
+    m_center.removeObserver(m_screenObserver);
+}
+
+void TRWindowIsolator::setEnabled_silently(bool flag, bool silently)
+{
+    m_enabled = flag;
+    if (silently)
+        return;
+    if (flag)
+        start();
+    else
+        pause();
+}
+
+void TRWindowIsolator::setEnabled(bool flag)
+{
+    setEnabled_silently(flag, false);
+}
+
+void TRWindowIsolator::start()
+{
+    // Only ever sent while paused; a second start must not leave a second timer behind.
+    if (m_started) {
+        qCDebug(lcEngine) << "start while started ignored";
+        return;
+    }
+    setupWindows();
+    updateWindows();
+
+    m_refreshTimer = std::make_unique<QTimer>();
+    m_refreshTimer->setTimerType(Qt::PreciseTimer);
+    m_refreshTimer->setInterval(kRefreshIntervalMs);
+    QObject::connect(m_refreshTimer.get(), &QTimer::timeout, [this] { update(); });
+    m_refreshTimer->start();
+
+    updateShouldForce(true);
+    m_started = true;
+
+    // The panels now stand in front of everything; the list has thereby changed, so the next
+    // tick that finds a target places them behind it again.
+    for (const auto &panel : m_windowArray)
+        panel->orderFrontRegardless();
+    m_server.flush();
+}
+
+void TRWindowIsolator::pause()
+{
+    m_refreshTimer.reset();
+    resetWindows();
+    m_started = false;
+    m_server.flush();
+}
+
+void TRWindowIsolator::setTintColor(const QColor &color)
+{
+    m_tintColor = color;
+    if (m_started) {
+        updateWindows();
+        m_server.flush();
+    }
+}
+
+void TRWindowIsolator::setAlphaValue(double alpha)
+{
+    m_alphaValue = alpha;
+    if (m_started) {
+        updateWindows();
+        m_server.flush();
+    }
+}
+
+void TRWindowIsolator::setHighlightMode(TRHighlightMode mode)
+{
+    m_highlightMode = mode;
+    if (m_started)
+        updateShouldForce(true);
+}
+
+void TRWindowIsolator::setScreenMode(TRScreenMode mode)
+{
+    m_screenMode = mode;
+    if (m_started) {
+        resetWindows();
+        setupWindows();
+        m_server.flush();
+    }
+}
+
+void TRWindowIsolator::update()
+{
+    updateShouldForce(false);
+}
+
+void TRWindowIsolator::screensDidChange()
+{
+    if (!m_started)
+        return;
+    qCDebug(lcEngine) << "screens changed: rebuilding the panels";
+    resetWindows();
+    setupWindows();
+    m_server.flush();
+}
+
+void TRWindowIsolator::resetWindows()
+{
+    for (const auto &panel : m_windowArray)
+        panel->orderOut();
+    m_windowArray.clear();
+}
+
+QList<ScreenInfo> TRWindowIsolator::screens()
+{
+    QList<ScreenInfo> answer;
+    if (m_screenMode == TRScreenModeMainScreen) {
+        if (const auto main = m_server.mainScreen())
+            answer.append(*main);
+    } else {
+        answer = m_server.screens();
+    }
+    m_singleScreen = answer.size() == 1;
+    return answer;
+}
+
+void TRWindowIsolator::setupWindows()
+{
+    PanelList panels;
+    for (const ScreenInfo &screen : screens()) {
+        panels.push_back(windowForScreen(screen));
+        if (m_screenMode == TRScreenModeMainScreen)
+            panels.back()->center();
+    }
+    m_windowArray = std::move(panels);
+    updateWindows();
+}
+
+std::unique_ptr<OverlayPanel> TRWindowIsolator::windowForScreen(const ScreenInfo &screen)
+{
+    return m_server.createPanel(screen.frame);
+}
+
+void TRWindowIsolator::updateWindows()
+{
+    for (const auto &panel : m_windowArray) {
+        panel->setBackgroundColor(m_tintColor);
+        panel->setAlphaValue(m_alphaValue);
+    }
+}
+
+bool TRWindowIsolator::shouldTriggerWindowShowForCurrentApp()
+{
+    if (m_exceptions.apps().isEmpty())
+        return true;
+    const auto front = m_server.frontmostApplication();
+    const bool listed = front && !front->bundleIdentifier.isEmpty()
+        && m_exceptions.appIsBlacklistedWithBundle(front->bundleIdentifier);
+    return !listed != (m_defaults.windowHidingBehavior() == QMWindowHidingBehaviorOnlyListed);
+}
+
+void TRWindowIsolator::updateShouldForce(bool force)
+{
+    if (!shouldTriggerWindowShowForCurrentApp()) {
+        if (!m_windowArray.empty()) {
+            resetWindows();
+            m_server.flush();
+        }
+        return;
+    }
+    if (m_windowArray.empty())
+        setupWindows();
+
+    if (const auto placement = decide(force)) {
+        apply(*placement);
+        m_server.flush();
+    }
+}
+
+// Steps 3 to 13 of a tick: reads the window list once and answers the placement to apply, or
+// nothing when the tick ends early. Keeps the number list in scratch storage so that an
+// unchanged tick allocates nothing.
+std::optional<TRWindowIsolator::Placement> TRWindowIsolator::decide(bool force)
+{
+    const std::vector<WindowDescription> &windows = m_server.onScreenWindows();
+    const auto front = m_server.frontmostApplication();
+    m_frontPid = front ? front->pid : 0;
+    const platform::ProcessIdentity activeIdentity = m_server.activeApplicationIdentity();
+    const bool mainScreenMode = m_screenMode == TRScreenModeMainScreen;
+    std::optional<ScreenInfo> mainScreen;
+    QList<ScreenInfo> allScreens;
+    if (mainScreenMode) {
+        mainScreen = m_server.mainScreen();
+        allScreens = m_server.screens();
+    }
+
+    m_numberScratch.clear();
+    m_frontList.clear();
+    // Every window that reaches the identity test has the front application's pid, so its
+    // owner's identity is looked up once per tick.
+    std::optional<platform::ProcessIdentity> frontIdentity;
+    for (const WindowDescription &window : windows) {
+        m_numberScratch.push_back(window.number);
+        if (window.ownerName == systemUIServerOwner())
+            continue;
+        if (window.alpha == 0.0f)
+            continue;
+        if (window.ownerPid != m_frontPid)
+            continue;
+        if (!frontIdentity)
+            frontIdentity = m_server.identityForPid(window.ownerPid);
+        if (*frontIdentity != activeIdentity)
+            continue;
+        if (mainScreenMode) {
+            const auto screen = screenForFrameOn(window.bounds, allScreens);
+            if (!screen || !mainScreen || screen->id != mainScreen->id)
+                continue;
+        }
+        m_frontList.push_back(&window);
+    }
+
+    if (!force) {
+        if (m_numberScratch == m_windowNumberArray)
+            return std::nullopt;
+        if (m_frontList.empty())
+            return std::nullopt;
+    }
+    std::swap(m_windowNumberArray, m_numberScratch);
+
+    const WindowDescription *target = chooseTarget();
+    const QString name = target ? trimmedName(*target) : QString();
+    if ((m_frontList.size() >= 2 && name.isEmpty()) || name == contextMenuName())
+        return std::nullopt;
+
+    Placement placement;
+    const QRectF targetRect = target ? target->bounds : QRectF();
+    if (!mainScreenMode)
+        allScreens = m_server.screens();
+    placement.fullScreen = frameIsFullScreenOn(targetRect, allScreens);
+    placement.resetAndCenterFirst = mainScreenMode || m_singleScreen;
+    placement.targetScreen = screenForFrameOn(targetRect, allScreens);
+    placement.targetNumber = target ? target->number : 0;
+    placement.activate = m_highlightMode == TRHighlightModeActiveApp;
+    return placement;
+}
+
+// The first choice is the front-most window (the back-most in active-application mode); with two
+// or more candidates the first usable one searched from that end replaces it.
+const WindowDescription *TRWindowIsolator::chooseTarget() const
+{
+    if (m_frontList.empty())
+        return nullptr;
+    const bool fromBack = m_highlightMode == TRHighlightModeActiveApp;
+    if (m_frontList.size() >= 2) {
+        if (fromBack) {
+            const auto found = std::find_if(m_frontList.rbegin(), m_frontList.rend(),
+                                            [](const WindowDescription *w) { return isUsableTarget(*w); });
+            if (found != m_frontList.rend())
+                return *found;
+        } else {
+            const auto found = std::find_if(m_frontList.begin(), m_frontList.end(),
+                                            [](const WindowDescription *w) { return isUsableTarget(*w); });
+            if (found != m_frontList.end())
+                return *found;
+        }
+    }
+    return fromBack ? m_frontList.back() : m_frontList.front();
+}
+
+void TRWindowIsolator::apply(const Placement &placement)
+{
+    qCDebug(lcEngine) << "placing" << m_windowArray.size() << "panels:"
+                      << (placement.fullScreen ? "full-screen target" : "below window") << placement.targetNumber;
+    if (placement.resetAndCenterFirst) {
+        for (const auto &panel : m_windowArray)
+            panel->orderOut();
+        if (!m_windowArray.empty())
+            m_windowArray.front()->center();
+    }
+    if (placement.activate && m_frontPid != 0)
+        m_server.activateApplicationWithAllWindows(m_frontPid);
+
+    for (const auto &panel : m_windowArray) {
+        const auto screen = panel->screen();
+        panel->setFrame(screen ? screen->frame : QRect());
+        if (placement.fullScreen) {
+            if (sameScreen(screen, placement.targetScreen))
+                panel->orderOut();
+            else
+                panel->orderFrontRegardless();
+        } else {
+            panel->orderBelow(placement.targetNumber);
+        }
+    }
+}
+
+bool TRWindowIsolator::windowFrameIsFullScreen(const QRectF &frame)
+{
+    return frameIsFullScreenOn(frame, m_server.screens());
+}
+
+std::optional<ScreenInfo> TRWindowIsolator::screenForWindowFrame(const QRectF &frame)
+{
+    return screenForFrameOn(frame, m_server.screens());
+}
+
+// Screens and windows share top-left coordinates, so each screen is compared at its own vertical
+// position: full screen means exactly as wide as a screen and ending on its bottom edge, wherever
+// the window's top lies (a window below a top bar still counts).
+bool TRWindowIsolator::frameIsFullScreenOn(const QRectF &frame, const QList<ScreenInfo> &screens)
+{
+    const double bottom = frame.y() + frame.height();
+    return std::any_of(screens.begin(), screens.end(), [&](const ScreenInfo &screen) {
+        return frame.width() == double(screen.frame.width())
+            && bottom == double(screen.frame.y()) + double(screen.frame.height());
+    });
+}
+
+// The first screen whose horizontal span holds the window's and whose vertical span holds the
+// window's bottom edge, edges included. A bottom edge lying on the seam of two stacked screens
+// belongs to the upper one, whose area the window ends in, so screens that hold the bottom edge
+// strictly below their top are preferred; with one screen at the top this changes nothing.
+std::optional<ScreenInfo> TRWindowIsolator::screenForFrameOn(const QRectF &frame, const QList<ScreenInfo> &screens)
+{
+    const double left = frame.x();
+    const double right = frame.x() + frame.width();
+    const double bottom = frame.y() + frame.height();
+    const ScreenInfo *touching = nullptr;
+    for (const ScreenInfo &screen : screens) {
+        const double sx = screen.frame.x();
+        const double sy = screen.frame.y();
+        if (left < sx || right > sx + screen.frame.width() || bottom < sy || bottom > sy + screen.frame.height())
+            continue;
+        if (bottom > sy)
+            return screen;
+        if (!touching)
+            touching = &screen;
+    }
+    if (touching)
+        return *touching;
+    return std::nullopt;
+}

@@ -1,0 +1,113 @@
+// A window server in memory for engine tests and benchmarks: settable windows, screens, front
+// application and identities, and panels that take part in the stacking order and record every
+// operation, in order, in one log shared with the server's own calls.
+#pragma once
+
+#include <QHash>
+#include <QStringList>
+
+#include <vector>
+
+#include "platform/WindowServer.h"
+
+class FakePanel;
+
+class FakeWindowServer : public platform::WindowServer {
+public:
+    // Our own process as the owner of the panels in the window list.
+    static constexpr std::int32_t kOwnPid = 4242;
+    static constexpr platform::WindowNumber kFirstPanelNumber = 0x7000000;
+
+    FakeWindowServer();
+    ~FakeWindowServer() override;
+
+    // --- set by tests ---
+    // The other programs' windows, front to back. Panels keep their place relative to them.
+    void setWindows(std::vector<platform::WindowDescription> windows);
+    const std::vector<platform::WindowDescription> &clientWindows() const { return m_clients; }
+    void setScreens(const QList<platform::ScreenInfo> &screens) { m_screens = screens; }
+    void setMainScreen(const std::optional<platform::ScreenInfo> &screen) { m_mainScreen = screen; }
+    // The front application; the active identity follows it unless set afterwards.
+    void setFrontApplication(const std::optional<platform::RunningApplication> &app);
+    void setActiveIdentity(const platform::ProcessIdentity &identity) { m_activeIdentity = identity; }
+    void setIdentity(std::int32_t pid, const platform::ProcessIdentity &identity) { m_identities[pid] = identity; }
+
+    // Every operation on the server and the panels, e.g. "createPanel 1 0,0 1920x1080",
+    // "panel 1 orderBelow 42", "activate 100", "flush". Off for benchmarks.
+    void setRecording(bool on) { m_recording = on; }
+    QStringList takeLog();
+    const QStringList &log() const { return m_log; }
+
+    // The panels alive now, in creation order.
+    const std::vector<FakePanel *> &panels() const { return m_panels; }
+    int createdPanelCount() const { return m_created; }
+
+    // --- platform::WindowServer ---
+    const std::vector<platform::WindowDescription> &onScreenWindows() override;
+    QList<platform::ScreenInfo> screens() override { return m_screens; }
+    std::optional<platform::ScreenInfo> mainScreen() override { return m_mainScreen; }
+    std::optional<platform::RunningApplication> frontmostApplication() override { return m_front; }
+    platform::ProcessIdentity activeApplicationIdentity() override { return m_activeIdentity; }
+    platform::ProcessIdentity identityForPid(std::int32_t pid) override;
+    void activateApplicationWithAllWindows(std::int32_t pid) override;
+    std::unique_ptr<platform::OverlayPanel> createPanel(const QRect &frame) override;
+    void flush() override;
+
+private:
+    friend class FakePanel;
+    void record(const QString &entry);
+    void stackingChanged() { m_dirty = true; }
+    void panelGone(FakePanel *panel);
+
+    std::vector<platform::WindowDescription> m_clients;
+    std::vector<platform::WindowDescription> m_stack;  // clients and visible panels, front to back
+    bool m_dirty = true;
+    QList<platform::ScreenInfo> m_screens;
+    std::optional<platform::ScreenInfo> m_mainScreen;
+    std::optional<platform::RunningApplication> m_front;
+    platform::ProcessIdentity m_activeIdentity;
+    QHash<std::int32_t, platform::ProcessIdentity> m_identities;
+    std::vector<FakePanel *> m_panels;
+    int m_created = 0;
+    std::uint64_t m_orderSequence = 0;
+    bool m_recording = true;
+    QStringList m_log;
+};
+
+class FakePanel : public platform::OverlayPanel {
+public:
+    ~FakePanel() override;
+
+    int index() const { return m_index; }
+    QColor backgroundColor() const { return m_color; }
+    double alphaValue() const { return m_alpha; }
+
+    platform::WindowNumber windowNumber() const override { return m_number; }
+    void setBackgroundColor(const QColor &color) override;
+    void setAlphaValue(double alpha) override;
+    void setFrame(const QRect &frame) override;
+    QRect frame() const override { return m_frame; }
+    std::optional<platform::ScreenInfo> screen() const override;
+    void orderOut() override;
+    void orderFrontRegardless() override;
+    void orderBelow(platform::WindowNumber number) override;
+    void center() override;
+    bool isVisible() const override { return m_visible; }
+
+private:
+    friend class FakeWindowServer;
+    enum class Anchor { Front, Below, Back };
+    FakePanel(FakeWindowServer &server, int index, const QRect &frame);
+    void ordered(Anchor anchor, platform::WindowNumber below);
+
+    FakeWindowServer &m_server;
+    int m_index;
+    platform::WindowNumber m_number;
+    QRect m_frame;
+    QColor m_color;
+    double m_alpha = 1.0;
+    bool m_visible = false;
+    Anchor m_anchor = Anchor::Front;
+    platform::WindowNumber m_below = 0;
+    std::uint64_t m_orderedAt = 0;
+};
