@@ -444,9 +444,20 @@ void TestTableView::selectedRowWhitensItsCells()
     QCOMPARE(kit::TextField::textColorOf(label(1)), kSetUpColor);
     QCOMPARE(kit::TextField::textColorOf(label(0)), QColor(Qt::white));
 
-    // A row that loses emphasis (its window went to the back) gives its cells their colours.
-    table->rowViewAtRow(0)->setEmphasized(false);
+    // A selected row is emphasized only while its window is the active one.
+    table->show();
+    table->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(table.get()));
+    QCOMPARE(kit::TextField::textColorOf(label(0)), QColor(Qt::white));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QTRY_VERIFY(!table->rowViewAtRow(0)->isEmphasized());
     QCOMPARE(kit::TextField::textColorOf(label(0)), kSetUpColor);
+    table->activateWindow();
+    QTRY_VERIFY(table->rowViewAtRow(0)->isEmphasized());
+    QCOMPARE(kit::TextField::textColorOf(label(0)), QColor(Qt::white));
 }
 
 void TestTableView::namesArePlainText()
