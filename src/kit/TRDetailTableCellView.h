@@ -13,6 +13,7 @@ public:
     void awakeFromNib() override;
     QLabel *detailTextLabel() const;
     void setDetailTextLabel(QLabel *label);
+    void showNamesAsPlainText() override;
 
 private:
     QPointer<QLabel> m_detailTextLabel;

@@ -10,9 +10,7 @@ TableCellView::TableCellView(QWidget *parent) : QWidget(parent) {}
 void TableCellView::awakeFromNib()
 {
     if (!m_textField)
-        setTextField(findChild<QLabel *>(QStringLiteral("textField")));
-    else
-        setTextField(m_textField);
+        m_textField = findChild<QLabel *>(QStringLiteral("textField"));
     if (!m_imageView)
         m_imageView = findChild<QLabel *>(QStringLiteral("imageView"));
 }
@@ -25,8 +23,6 @@ QLabel *TableCellView::textField() const
 void TableCellView::setTextField(QLabel *field)
 {
     m_textField = field;
-    if (field)
-        field->setTextFormat(Qt::PlainText);
 }
 
 QLabel *TableCellView::imageView() const
@@ -57,6 +53,12 @@ QVariant TableCellView::objectValue() const
 void TableCellView::setObjectValue(const QVariant &value)
 {
     m_objectValue = value;
+}
+
+void TableCellView::showNamesAsPlainText()
+{
+    if (m_textField)
+        m_textField->setTextFormat(Qt::PlainText);
 }
 
 int TableCellView::backgroundStyle() const
