@@ -49,8 +49,7 @@ void QMMainWindowController::tr_viewDidLoad()
 {
     TRWindowController::tr_viewDidLoad();
     m_canHide = true;
-    m_modules = {makeModule<QMIntroModule>(this), makeModule<QMPreferencesModule>(this),
-                 makeModule<RHWindowBehaviorPreferencesViewController>(this), makeModule<QMAboutModule>(this)};
+    m_modules = makeModules();
     configureWindow();
     if (m_moduleContentView)
         m_moduleContentView->installEventFilter(this);
@@ -63,6 +62,12 @@ void QMMainWindowController::tr_viewDidLoad()
     if (QWidget *w = window())
         layOutNow(w);
     selectModuleAtRow(0);
+}
+
+QList<TRModuleViewController *> QMMainWindowController::makeModules()
+{
+    return {makeModule<QMIntroModule>(this), makeModule<QMPreferencesModule>(this),
+            makeModule<RHWindowBehaviorPreferencesViewController>(this), makeModule<QMAboutModule>(this)};
 }
 
 void QMMainWindowController::configureWindow()

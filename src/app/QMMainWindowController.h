@@ -30,6 +30,7 @@ public:
     static constexpr int kSheetOffset = 22;
     static constexpr int kAutoresizeWidthAndHeight = 18;
 
+    using TRWindowController::TRWindowController;
     ~QMMainWindowController() override;
 
     void tr_viewDidLoad() override;
@@ -69,6 +70,8 @@ public:
     void setCanHide(bool canHide) { m_canHide = canHide; }
 
 protected:
+    // The pages in sidebar order, created without loading their views; the controller owns them.
+    virtual QList<TRModuleViewController *> makeModules();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -29,8 +29,10 @@ void setOn(QAbstractButton *button, bool on)
 QMPreferencesModule::~QMPreferencesModule()
 {
     // The settings object outlives every page; a page that goes first must not be called.
-    for (platform::KeyObservers::Token token : std::as_const(m_observations))
-        QMShellServices::current().defaults().removeObserver(token);
+    if (m_observed) {
+        for (platform::KeyObservers::Token token : std::as_const(m_observations))
+            m_observed->removeObserver(token);
+    }
 }
 
 double QMPreferencesModule::doubleValue(const QSlider *slider)
@@ -48,6 +50,7 @@ void QMPreferencesModule::tr_viewDidLoad()
 {
     TRModuleViewController::tr_viewDidLoad();
     QMUserDefaults &defaults = QMShellServices::current().defaults();
+    m_observed = &defaults;
     const QPointer<QMPreferencesModule> self(this);
     const auto refresh = [self](const QString &, const QVariant &) {
         if (self)

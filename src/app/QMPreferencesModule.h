@@ -14,6 +14,8 @@
 
 #include "kit/EJColorWell.h"
 
+class QMUserDefaults;
+
 class QMPreferencesModule : public TRModuleViewController {
     Q_OBJECT
     Q_PROPERTY(QAbstractButton *enabledCheckbox MEMBER m_enabledCheckbox)
@@ -71,5 +73,6 @@ private:
     QSlider *m_alphaSlider = nullptr;
     QAbstractButton *m_highlightSingleWindowButton = nullptr;
     QAbstractButton *m_highlightActiveAppButton = nullptr;
+    QMUserDefaults *m_observed = nullptr;
     QList<platform::KeyObservers::Token> m_observations;
 };
