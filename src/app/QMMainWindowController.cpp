@@ -21,6 +21,7 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 constexpr char kSuppressQuitAlertKey[] = "SuppressQuitAlert";
@@ -87,6 +88,14 @@ void QMMainWindowController::actuallyShowWindow()
         w->show();
         w->raise();
         w->activateWindow();
+        // A window fitted before its first show was measured without its frame; fit it again
+        // once the show has been processed and the frame is known.
+        QTimer::singleShot(0, this, [this] {
+            QWidget *shown = window();
+            if (m_currentModule && !m_currentModule->moduleIsResizable() && shown->isVisible() &&
+                !tr_isFullScreen(shown))
+                resizeWindowIfNeededForViewController_animated(m_currentModule, false);
+        });
     }
     if (m_currentModule)
         m_currentModule->tr_viewDidAppear();
@@ -131,7 +140,7 @@ void QMMainWindowController::setCurrentModule(TRModuleViewController *module)
     if (w) {
         tr_setResizable(w, module->moduleIsResizable());
         if (!module->moduleIsResizable() && !tr_isFullScreen(w))
-            resizeWindowIfNeededForViewController_animated(module, true);
+            resizeWindowIfNeededForViewController_animated(module, w->isVisible());
     }
     if (m_moduleContentView) {
         view->setParent(m_moduleContentView);

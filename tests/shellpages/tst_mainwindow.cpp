@@ -289,6 +289,7 @@ void TestMainWindow::fullScreenWindowIsNotResized()
     QTRY_COMPARE(kit::contentView(window)->size(), QSize(480, 200));  // the first page's fit ends
     window->setWindowState(Qt::WindowFullScreen);
     QVERIFY(tr_isFullScreen(window));
+    QTRY_COMPARE(window->frameGeometry().size(), window->screen()->geometry().size());
     const QSize before = window->size();
     controller->selectModuleAtRow(1);
     QTest::qWait(kit::kPlatformResizeAnimationMs + 100);  // an animated resize would have ended
