@@ -82,14 +82,24 @@ public:
     FileBinder(QObject *owner, QWidget *root) : m_owner(owner)
     {
         m_objects.append(root);
-        m_objects.append(root->findChildren<QObject *>());
+        for (QObject *child : root->findChildren<QObject *>())
+            m_objects.append(child);
         for (QObject *object : std::as_const(m_objects)) {
             if (!object->objectName().isEmpty() && !m_byName.contains(object->objectName()))
                 m_byName.insert(object->objectName(), object);
         }
     }
 
-    const QList<QObject *> &objects() const { return m_objects; }
+    // Only the objects still alive: a setter or an awake step may have deleted some.
+    QList<QObject *> objects() const
+    {
+        QList<QObject *> live;
+        for (const QPointer<QObject> &object : m_objects) {
+            if (object)
+                live.append(object.data());
+        }
+        return live;
+    }
 
     QObject *resolve(const QString &name) const
     {
@@ -100,14 +110,16 @@ public:
 
     void bindOutletsByName()
     {
-        QList<QObject *> receivers;
+        QList<QPointer<QObject>> receivers;
         if (m_owner)
             receivers.append(m_owner);
-        for (QObject *object : std::as_const(m_objects)) {
+        for (QObject *object : objects()) {
             if (dynamic_cast<NibAwaking *>(object))
                 receivers.append(object);
         }
-        for (QObject *receiver : std::as_const(receivers)) {
+        for (const QPointer<QObject> &receiver : std::as_const(receivers)) {
+            if (!receiver)
+                continue;
             const QMetaObject *meta = receiver->metaObject();
             for (int i = 0; i < meta->propertyCount(); ++i) {
                 const QMetaProperty property = meta->property(i);
@@ -124,7 +136,9 @@ public:
 
     void bindExplicitOutlets()
     {
-        for (QObject *object : std::as_const(m_objects)) {
+        for (const QPointer<QObject> &object : std::as_const(m_objects)) {
+            if (!object)
+                continue;
             const QString outlets = object->property("outlets").toString();
             if (outlets.isEmpty())
                 continue;
@@ -140,7 +154,9 @@ public:
 
     void bindActions()
     {
-        for (QObject *object : std::as_const(m_objects)) {
+        for (const QPointer<QObject> &object : std::as_const(m_objects)) {
+            if (!object)
+                continue;
             const QString selector = object->property("action").toString();
             if (selector.isEmpty())
                 continue;
@@ -168,8 +184,9 @@ public:
 
     void awake()
     {
-        for (QObject *object : std::as_const(m_objects)) {
-            if (auto awaking = dynamic_cast<NibAwaking *>(object))
+        // Each pointer is checked when its turn comes: an earlier awake step may delete a later object.
+        for (const QPointer<QObject> &object : std::as_const(m_objects)) {
+            if (auto awaking = dynamic_cast<NibAwaking *>(object.data()))
                 awaking->awakeFromNib();
         }
         if (auto awaking = dynamic_cast<NibAwaking *>(m_owner.data()))
@@ -178,8 +195,9 @@ public:
 
 private:
     QPointer<QObject> m_owner;
-    QList<QObject *> m_objects;
-    QHash<QString, QObject *> m_byName;
+    // Guarded: bindings and awake steps run user code that may delete objects of the file.
+    QList<QPointer<QObject>> m_objects;
+    QHash<QString, QPointer<QObject>> m_byName;
 };
 
 }  // namespace

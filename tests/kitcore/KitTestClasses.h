@@ -60,8 +60,22 @@ private:
     QLabel *m_actualTitleLabel = nullptr;
 };
 
+// A registered kit widget whose awake step deletes the widget its "victim" property names,
+// as a set-up that replaces a child does.
+class TestKitPruner : public QWidget, public kit::NibAwaking {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    void awakeFromNib() override
+    {
+        hookLog() << QStringLiteral("pruner.awake");
+        delete window()->findChild<QWidget *>(property("victim").toString());
+    }
+};
+
 inline void registerTestKitClasses()
 {
+    kit::registerWidgetClass(QStringLiteral("TestKitPruner"), [](QWidget *parent) { return new TestKitPruner(parent); });
     kit::registerWidgetClass(QStringLiteral("TestKitLabel"), [](QWidget *parent) { return new TestKitLabel(parent); });
     kit::registerWidgetClass(QStringLiteral("TestKitWindow"), [](QWidget *parent) { return new TestKitWindow(parent); });
 }

@@ -75,6 +75,7 @@ private slots:
     void selectorsBecomeMethodNames_data();
     void selectorsBecomeMethodNames();
     void missingFileLoadsNothing();
+    void anAwakeStepMayDeleteALaterObject();
 
 private:
     struct Loaded {
@@ -214,6 +215,15 @@ void TestNibLoader::selectorsBecomeMethodNames()
     QFETCH(QString, selector);
     QFETCH(QString, method);
     QCOMPARE(kit::methodNameForSelector(selector), method);
+}
+
+void TestNibLoader::anAwakeStepMayDeleteALaterObject()
+{
+    FileOwner owner;
+    std::unique_ptr<QWidget> root(kit::NibLoader::loadNib("PruningVC", &owner));
+    QVERIFY(root);
+    QCOMPARE(root->findChild<QWidget *>("doomed"), nullptr);
+    QCOMPARE(hookLog(), QStringList({"pruner.awake", "owner.awake"}));
 }
 
 void TestNibLoader::missingFileLoadsNothing()
