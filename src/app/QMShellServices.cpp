@@ -6,7 +6,7 @@
 #include "engine/TRWindowIsolator.h"
 #include "kit/ResponderChain.h"
 #include "kit/TRWindowController.h"
-#include "platform/workspace/Beep.h"
+#include "platform/x11/X11Beep.h"
 #include "platform/x11/X11RunningApplications.h"
 
 #include <QApplication>
@@ -57,7 +57,7 @@ platform::RunningApplications &QMShellServices::runningApplications() const
 
 platform::Beep &QMShellServices::beep() const
 {
-    return beepOverride ? *beepOverride : platform::Beep::system();
+    return beepOverride ? *beepOverride : platform::x11::X11Beep::shared();
 }
 
 void QMShellServices::openURL(const QUrl &url) const

@@ -1,4 +1,5 @@
-// The system beep for an empty choice, as a service that tests can count.
+// The system beep for an empty choice, as a service that tests can count. The X11 bell is in
+// x11/X11Beep.h.
 #pragma once
 
 namespace platform {
@@ -7,9 +8,6 @@ class Beep {
 public:
     virtual ~Beep() = default;
     virtual void beep() = 0;
-
-    // The desktop's own bell (QApplication::beep). Main thread only.
-    static Beep &system();
 };
 
 }  // namespace platform
