@@ -20,6 +20,8 @@
 #include <QEvent>
 #include <QLayout>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QPushButton>
 #include <QTimer>
 
@@ -52,8 +54,6 @@ void QMMainWindowController::tr_viewDidLoad()
     m_canHide = true;
     m_modules = makeModules();
     configureWindow();
-    if (m_moduleContentView)
-        m_moduleContentView->installEventFilter(this);
     if (m_tableView) {
         app::registerImageAndTextCell(m_tableView, QString::fromLatin1(kSidebarColumnIdentifier));
         m_tableView->setDataSource(this);
@@ -77,7 +77,14 @@ void QMMainWindowController::configureWindow()
     if (!w)
         return;
     w->setWindowTitle(QString::fromUtf8(build::kBundleName));
-    // Window delegate: the base controller already filters the window's events.
+    // Movable by its background: a press on the window's own containers (not on a control)
+    // starts a window-manager move. The base controller already filters the window's events,
+    // which makes this controller the window's delegate.
+    m_backgroundViews = {w, kit::contentView(w), m_contentView, m_moduleContentView};
+    for (QWidget *view : std::as_const(m_backgroundViews)) {
+        if (view && view != w)
+            view->installEventFilter(this);
+    }
 }
 
 void QMMainWindowController::actuallyShowWindow()
@@ -299,6 +306,11 @@ bool QMMainWindowController::eventFilter(QObject *watched, QEvent *event)
         QWidget *view = m_currentModule->view();
         if (view->parentWidget() == m_moduleContentView)
             view->setGeometry(QRect(QPoint(0, 0), m_moduleContentView->size()));
+    }
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
+        m_backgroundViews.contains(qobject_cast<QWidget *>(watched))) {
+        if (QWindow *handle = isWindowLoaded() ? window()->windowHandle() : nullptr)
+            handle->startSystemMove();
     }
     if (isWindowLoaded() && watched == window()) {
         if (event->type() == QEvent::Close) {

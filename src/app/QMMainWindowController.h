@@ -9,6 +9,7 @@
 #include "kit/TableViewDelegate.h"
 
 #include <QList>
+#include <QPointer>
 #include <QRect>
 #include <QSizeF>
 
@@ -86,4 +87,5 @@ private:
     kit::TableView *m_tableView = nullptr;
     bool m_canHide = false;
     QList<TRModuleViewController *> m_modules;
+    QList<QPointer<QWidget>> m_backgroundViews;
 };

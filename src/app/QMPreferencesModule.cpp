@@ -70,10 +70,11 @@ void QMPreferencesModule::tr_viewWillAppear()
 
 void QMPreferencesModule::refreshWithoutAnimation()
 {
-    kit::AnimationContext::beginGrouping();
-    kit::AnimationContext::currentContext().setDuration(0);
-    updateUI();
-    kit::AnimationContext::endGrouping();
+    // Controls that follow the current animation group change at once.
+    kit::AnimationContext::runAnimationGroup([this](kit::AnimationContext &context) {
+        context.setDuration(0);
+        updateUI();
+    });
 }
 
 void QMPreferencesModule::updateUI()

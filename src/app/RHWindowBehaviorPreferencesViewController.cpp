@@ -26,8 +26,11 @@ void RHWindowBehaviorPreferencesViewController::tr_viewDidLoad()
         m_tableView->setDataSource(this);
         m_tableView->setDelegate(this);
     }
-    if (m_hidingDropdown)
-        m_hidingDropdown->setCurrentIndex(int(QMShellServices::current().defaults().windowHidingBehavior()));
+    if (m_hidingDropdown) {
+        // The engine takes any value but 1 as 0; a stored value without an item shows as that.
+        const qint64 stored = QMShellServices::current().defaults().windowHidingBehavior();
+        m_hidingDropdown->setCurrentIndex(stored >= 0 && stored < m_hidingDropdown->count() ? int(stored) : 0);
+    }
     reloadData();
 }
 

@@ -100,6 +100,8 @@ void TestExceptionsPage::dropdownShowsAndWritesTheHidingBehaviour_data()
     QTest::newRow("absent") << QVariant() << 0;
     QTest::newRow("except listed") << QVariant(qint64(0)) << 0;
     QTest::newRow("only listed") << QVariant(qint64(1)) << 1;
+    QTest::newRow("no such item") << QVariant(qint64(7)) << 0;
+    QTest::newRow("negative") << QVariant(qint64(-1)) << 0;
 }
 
 void TestExceptionsPage::dropdownShowsAndWritesTheHidingBehaviour()
