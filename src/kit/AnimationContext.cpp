@@ -22,6 +22,18 @@ std::vector<std::unique_ptr<AnimationContext>> &openGroups()
 std::vector<std::shared_ptr<AnimationContext>> &runningGroups()
 {
     static std::vector<std::shared_ptr<AnimationContext>> groups;
+    static const bool dropAtExit = [] {
+        // Qt animations must go while the application object still exists: a group still
+        // running at quit would otherwise be deleted by static destruction, after Qt is gone.
+        qAddPostRoutine([] {
+            auto doomed = std::move(groups);  // their stop signals then find an empty list
+            groups.clear();
+            doomed.clear();
+            openGroups().clear();
+        });
+        return true;
+    }();
+    (void)dropAtExit;
     return groups;
 }
 
@@ -74,7 +86,12 @@ void AnimationContext::endGrouping()
         return;
     }
     runningGroups().push_back(context);
-    QObject::connect(group, &QAbstractAnimation::finished, group, [raw = context.get(), complete] {
+    // Stopped, not finished: a later animation of the same property stops this one before its
+    // end, and the group then stops without finishing. Its completion must run all the same.
+    QObject::connect(group, &QAbstractAnimation::stateChanged, group,
+                     [raw = context.get(), complete](QAbstractAnimation::State newState) {
+        if (newState != QAbstractAnimation::Stopped)
+            return;
         auto &running = runningGroups();
         for (auto it = running.begin(); it != running.end(); ++it) {
             if (it->get() == raw) {

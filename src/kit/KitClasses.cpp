@@ -4,11 +4,20 @@
 
 #include "kit/BQTableView.h"
 #include "kit/EJColorWell.h"
+#include "kit/HYSwitchView.h"
+#include "kit/TRButton.h"
 #include "kit/TRButtonTableCellView.h"
 #include "kit/TRDetailTableCellView.h"
 #include "kit/TREnabledTextField.h"
+#include "kit/TRGradientView.h"
+#include "kit/TRNoScrollView.h"
 #include "kit/TRTableCellView.h"
 #include "kit/TRTableTextField.h"
+#include "kit/TRTintedVisualEffectView.h"
+#include "kit/TRTitleBarView.h"
+#include "kit/TRView.h"
+#include "kit/TRVisualEffectView.h"
+#include "kit/TRYosemiteButton.h"
 #include "kit/TRYosemiteWindow.h"
 #include "kit/TableCellView.h"
 #include "kit/TableView.h"
@@ -39,6 +48,15 @@ void registerKitClasses()
     add<TRTableTextField>("TRTableTextField");
     add<TREnabledTextField>("TREnabledTextField");
     add<EJColorWell>("EJColorWell");
+    add<TRView>("TRView");
+    add<TRVisualEffectView>("TRVisualEffectView");
+    add<TRTintedVisualEffectView>("TRTintedVisualEffectView");
+    add<TRGradientView>("TRGradientView");
+    add<TRTitleBarView>("TRTitleBarView");
+    add<TRNoScrollView>("TRNoScrollView");
+    add<TRYosemiteButton>("TRYosemiteButton");
+    add<TRButton>("TRButton");
+    add<HYSwitchView>("HYSwitchView");
 }
 
 }  // namespace kit

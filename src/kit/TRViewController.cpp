@@ -3,6 +3,7 @@
 
 #include "kit/NibLoader.h"
 #include "kit/ResponderChain.h"
+#include "kit/TRNavigationController.h"
 #include "kit/TRWindowController.h"
 
 #include <QApplication>
@@ -114,6 +115,16 @@ QWidget *TRViewController::parentWindow()
     return QApplication::activeWindow();
 }
 
+TRNavigationController *TRViewController::navigationController() const
+{
+    return m_navigationController;
+}
+
+void TRViewController::setNavigationController(TRNavigationController *controller)
+{
+    m_navigationController = controller;
+}
+
 TRWindowController *TRViewController::parentWindowController() const
 {
     return qobject_cast<TRWindowController *>(m_parentWindowController.data());
@@ -127,5 +138,5 @@ void TRViewController::setParentWindowController(TRWindowController *controller)
 void TRViewController::tellNavigationControllerVisible(bool visible)
 {
     if (m_navigationController)
-        QMetaObject::invokeMethod(m_navigationController, "setIsVisible", Qt::DirectConnection, Q_ARG(bool, visible));
+        m_navigationController->setIsVisible(visible);
 }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+class TRNavigationController;
 class TRWindowController;
 
 class TRViewController : public QObject, public kit::NibAwaking {
@@ -63,10 +64,10 @@ public:
     void setParentWindow(QWidget *window) { m_parentWindow = window; }
     TRWindowController *parentWindowController() const;
     void setParentWindowController(TRWindowController *controller);
-    // The navigation controller whose stack holds this controller. It is told visibility
-    // changes through its slot or invokable `setIsVisible(bool)`.
-    QObject *navigationController() const { return m_navigationController; }
-    void setNavigationController(QObject *controller) { m_navigationController = controller; }
+    // The navigation controller whose stack holds this controller; it sets itself here and
+    // never clears it.
+    TRNavigationController *navigationController() const;
+    void setNavigationController(TRNavigationController *controller);
     void setViewMinSize(const QSizeF &size) { m_viewMinSize = size; }
     bool forceResize() const { return m_forceResize; }
     void setForceResize(bool force) { m_forceResize = force; }
@@ -85,7 +86,7 @@ private:
     bool m_tr_viewHasLoaded = false;
     QPointer<QWidget> m_parentWindow;
     QPointer<QObject> m_parentWindowController;
-    QPointer<QObject> m_navigationController;
+    QPointer<TRNavigationController> m_navigationController;
     QSizeF m_viewMinSize;
     bool m_forceResize = false;
     bool m_tr_isVisible = false;

@@ -8,7 +8,8 @@ namespace platform {
 struct Capabilities {
     bool visualEffectViews = false;       // behind-window blur views
     bool fullSizeContentView = false;     // content under a transparent title bar
-    bool statusItemButtons = false;       // the tray draws a button for us (StatusNotifierItem host)
+    bool statusItemButtons = false;       // the tray draws a button for us (StatusNotifierItem host);
+                                          // asked of the session bus once, at first use
     bool namedAppearances = true;         // a named light appearance can be set on a window
     bool appearanceClass = true;          // the appearance class exists and answers appearanceNamed
     double coreFoundationVersion = 1000;  // compared with 855.11 before the light appearance is set

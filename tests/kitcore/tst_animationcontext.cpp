@@ -18,6 +18,8 @@ private slots:
     void completionWaitsForTheAnimations();
     void loneAnimationUsesTheImplicitGroup();
     void nestedGroupsCompleteOnTheirOwn();
+    void aGroupOvertakenByALaterOneStillCompletes();
+    void quittingWhileAGroupRunsEndsCleanly();
 };
 
 void TestAnimationContext::completionComesFromTheEventLoop_data()
@@ -101,6 +103,35 @@ void TestAnimationContext::nestedGroupsCompleteOnTheirOwn()
     AnimationContext::endGrouping();  // none open: nothing happens
     QVERIFY(order.isEmpty());
     QTRY_COMPARE(order, QStringList({"inner", "outer"}));
+}
+
+void TestAnimationContext::aGroupOvertakenByALaterOneStillCompletes()
+{
+    QWidget view;
+    view.setGeometry(0, 0, 100, 100);
+    QStringList completions;
+    auto slide = [&](int width, const QString &name) {
+        AnimationContext::runAnimationGroup(
+            [&](AnimationContext &context) {
+                context.setDuration(0.2);
+                context.animate(&view, "geometry", QRect(0, 0, width, 100));
+            },
+            [&completions, name] { completions << name; });
+    };
+    slide(200, "first");
+    QTRY_VERIFY(view.width() > 100);  // the first slide is under way when the second takes the property
+    slide(300, "second");
+    QTRY_COMPARE(completions, QStringList({"first", "second"}));
+    QCOMPARE(view.geometry(), QRect(0, 0, 300, 100));
+}
+
+void TestAnimationContext::quittingWhileAGroupRunsEndsCleanly()
+{
+    QProcess probe;
+    probe.start(QStringLiteral(ANIMATION_QUIT_PROBE), {});
+    QVERIFY(probe.waitForFinished(30'000));
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(probe.exitCode(), 0);
 }
 
 QTEST_MAIN(TestAnimationContext)

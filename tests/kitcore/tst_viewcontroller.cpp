@@ -5,6 +5,7 @@
 #include "KitTestClasses.h"
 
 #include "kit/TRModuleViewController.h"
+#include "kit/TRNavigationController.h"
 #include "kit/TRViewController.h"
 
 #include <QResource>
@@ -55,14 +56,6 @@ class CachedVC : public TRViewController {
 
 class PageVC : public TRModuleViewController {
     Q_OBJECT
-};
-
-class FakeNavigationController : public QObject {
-    Q_OBJECT
-public:
-    QList<bool> calls;
-public slots:
-    void setIsVisible(bool visible) { calls << visible; }
 };
 
 using Factory = TRViewController *(*)();
@@ -223,13 +216,23 @@ void TestViewController::pageVisibilityReachesTheNavigationController()
     page.setModuleIsVisible(true);  // no navigation controller: only the flag
     QVERIFY(page.moduleIsVisible());
 
-    FakeNavigationController navigation;
+    // The flag goes through the navigation controller to the controllers on its stack.
+    TRNavigationController navigation;
+    TRViewController stacked;
+    navigation.setViewControllerStack({&stacked});
     page.setNavigationController(&navigation);
+    QCOMPARE(page.navigationController(), &navigation);
+    const auto expect = [&](bool visible) { return navigation.isVisible() == visible && stacked.tr_isVisible() == visible; };
     page.setModuleIsVisible(false);
-    page.awakeFromNib();
+    QVERIFY(expect(false));
+    navigation.setIsVisible(true);
+    page.awakeFromNib();  // every awake step hands the flag down again
+    QVERIFY(expect(false));
     page.setModuleIsVisible(true);
+    QVERIFY(expect(true));
+    navigation.setIsVisible(false);
     page.awakeFromNib();
-    QCOMPARE(navigation.calls, QList<bool>({false, false, true, true}));
+    QVERIFY(expect(true));
 }
 
 QTEST_MAIN(TestViewController)
