@@ -6,11 +6,11 @@
 #include "engine/TRWindowIsolator.h"
 #include "kit/ResponderChain.h"
 #include "kit/TRWindowController.h"
+#include "platform/workspace/UrlOpener.h"
 #include "platform/x11/X11Beep.h"
 #include "platform/x11/X11RunningApplications.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QWidget>
 
 // The shell's resources live in this static library; every page reaches this file, so the
@@ -62,10 +62,7 @@ platform::Beep &QMShellServices::beep() const
 
 void QMShellServices::openURL(const QUrl &url) const
 {
-    if (urlOpener)
-        urlOpener(url);
-    else
-        QDesktopServices::openUrl(url);
+    platform::UrlOpener::current().openUrl(url);
 }
 
 void QMShellServices::hideApplication() const

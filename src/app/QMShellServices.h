@@ -28,7 +28,8 @@ public:
     TRWindowIsolator &isolator() const;
     platform::RunningApplications &runningApplications() const;
     platform::Beep &beep() const;
-    // Opens the address in the user's default browser; the result is not looked at.
+    // Opens the address through the desktop's link opener (platform::UrlOpener, which tests
+    // replace); the result is not looked at.
     void openURL(const QUrl &url) const;
     // Hides the application: every visible window of a window controller goes off the screen.
     void hideApplication() const;
@@ -39,6 +40,5 @@ public:
     TRWindowIsolator *isolatorOverride = nullptr;
     platform::RunningApplications *runningApplicationsOverride = nullptr;
     platform::Beep *beepOverride = nullptr;
-    std::function<void(const QUrl &)> urlOpener;
     std::function<void()> applicationHider;
 };

@@ -1,6 +1,6 @@
 // Everything the shell's pages reach, made afresh over a temporary home and installed as the
 // shell's services for one test: the store, settings, exception list, an engine on a fake window
-// server, fake running applications, a counting beep, a recording URL opener and hider.
+// server, fake running applications, a counting beep, a recording link opener and hider.
 #pragma once
 
 #include "app/QMShellServices.h"
@@ -12,6 +12,7 @@
 #include "support/FakeBeep.h"
 #include "support/FakeLoginItems.h"
 #include "support/FakeRunningApplications.h"
+#include "support/FakeUrlOpener.h"
 #include "support/FakeWindowServer.h"
 #include "support/TempHome.h"
 
@@ -36,7 +37,6 @@ public:
         services.isolatorOverride = isolator.get();
         services.runningApplicationsOverride = &running;
         services.beepOverride = &beep;
-        services.urlOpener = [this](const QUrl &url) { openedUrls.append(url); };
         services.applicationHider = [this] { ++hides; };
     }
 
@@ -48,7 +48,6 @@ public:
         services.isolatorOverride = nullptr;
         services.runningApplicationsOverride = nullptr;
         services.beepOverride = nullptr;
-        services.urlOpener = {};
         services.applicationHider = {};
     }
 
@@ -62,6 +61,6 @@ public:
     std::unique_ptr<TRWindowIsolator> isolator;
     FakeRunningApplications running;
     FakeBeep beep;
-    QList<QUrl> openedUrls;
+    FakeUrlOpener urls;
     int hides = 0;
 };

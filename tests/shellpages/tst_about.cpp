@@ -92,7 +92,7 @@ void TestAbout::linksOpenTheirPages()
     auto *link = m_page->view()->findChild<QAbstractButton *>(button);
     QVERIFY(link);
     link->click();
-    QCOMPARE(m_fixture->openedUrls, QList<QUrl>{QUrl(address)});
+    QCOMPARE(m_fixture->urls.opened, QList<QUrl>{QUrl(address)});
 }
 
 QTEST_MAIN(TestAbout)
