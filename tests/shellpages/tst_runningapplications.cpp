@@ -71,6 +71,7 @@ private slots:
     void netWmIconPicksAFittingImage_data();
     void netWmIconPicksAFittingImage();
     void readsTheClientListOfARealServer();
+    void noServerGivesNoApplications();
 
 private:
     void writeDesktopEntry(const QString &id, const QString &body);
@@ -217,6 +218,14 @@ void TestRunningApplications::readsTheClientListOfARealServer()
     // The next request sees the list as it is then.
     QCOMPARE(app->command("close term"), QString("ok"));
     QTRY_COMPARE(applications.runningApplications().size(), 2);
+}
+
+void TestRunningApplications::noServerGivesNoApplications()
+{
+    platform::x11::X11RunningApplications applications(QStringLiteral(":59999"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No X server for the running applications"));
+    QVERIFY(applications.runningApplications().isEmpty());
+    QVERIFY(applications.runningApplications().isEmpty());  // reported once
 }
 
 QTEST_MAIN(TestRunningApplications)

@@ -1,6 +1,7 @@
 // Running applications from the X11 client list.
 #include "platform/x11/X11RunningApplications.h"
 
+#include "platform/PlatformLog.h"
 #include "platform/x11/XcbHelpers_p.h"
 
 #include <xcb/xcb.h>
@@ -58,8 +59,12 @@ bool X11RunningApplications::connectIfNeeded()
     int screenNumber = 0;
     const QByteArray display = m_display.toLocal8Bit();
     connection->c = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber);
-    if (xcb_connection_has_error(connection->c))
+    if (xcb_connection_has_error(connection->c)) {
+        if (!m_reportedNoServer)
+            qCWarning(lcPlatform) << "No X server for the running applications at" << (display.isEmpty() ? qgetenv("DISPLAY") : display);
+        m_reportedNoServer = true;
         return false;
+    }
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection->c));
     for (int i = 0; i < screenNumber && it.rem; ++i)
         xcb_screen_next(&it);

@@ -31,6 +31,7 @@ private:
 
     QString m_display;
     std::unique_ptr<Connection> m_connection;
+    bool m_reportedNoServer = false;
 };
 
 // The largest icon of a _NET_WM_ICON value (width, height, then width x height ARGB pixels, one
