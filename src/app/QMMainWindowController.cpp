@@ -16,6 +16,7 @@
 #include "platform/Capabilities.h"
 #include "platform/defaults/UserDefaults.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QLayout>
@@ -295,8 +296,14 @@ bool QMMainWindowController::windowShouldClose(QWidget *w)
 
 void QMMainWindowController::windowDidResignKey()
 {
-    if (m_canHide && isWindowLoaded())
-        window()->hide();
+    if (!m_canHide || !isWindowLoaded())
+        return;
+    // Key status that moved to another window of ours (the colour dialog of the tint well, an
+    // alert) is no click into another application; the window stays for it.
+    QWidget *active = QApplication::activeWindow();
+    if (active && active != window())
+        return;
+    window()->hide();
 }
 
 bool QMMainWindowController::eventFilter(QObject *watched, QEvent *event)

@@ -339,20 +339,31 @@ void TestMainWindow::closingShowsTheAlertUnlessSuppressed()
 void TestMainWindow::losingKeyStatusOrdersOutWhileCanHide_data()
 {
     QTest::addColumn<bool>("canHide");
-    QTest::newRow("can hide") << true;
-    QTest::newRow("held") << false;
+    QTest::addColumn<bool>("toOwnWindow");
+    QTest::addColumn<bool>("staysVisible");
+    QTest::newRow("can hide") << true << false << false;
+    QTest::newRow("held") << false << false << true;
+    QTest::newRow("key moved to a window of ours") << true << true << true;
 }
 
 void TestMainWindow::losingKeyStatusOrdersOutWhileCanHide()
 {
     QFETCH(bool, canHide);
+    QFETCH(bool, toOwnWindow);
     m_controller.reset(TRWindowController::controller<QMMainWindowController>());
     m_controller->actuallyShowWindow();
     m_controller->setCanHide(canHide);
+    QFETCH(bool, staysVisible);
     QWidget *window = m_controller->window();
+    QWidget colourDialog;
+    if (toOwnWindow) {
+        colourDialog.show();
+        colourDialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&colourDialog));
+    }
     QEvent deactivate(QEvent::WindowDeactivate);
     QApplication::sendEvent(window, &deactivate);
-    QCOMPARE(window->isVisible(), !canHide);
+    QCOMPARE(window->isVisible(), staysVisible);
 }
 
 void TestMainWindow::sheetsAttachHigherWithoutTransparentTitleBars_data()
