@@ -1,11 +1,16 @@
 // The engine's tick on the in-memory window server: an unchanged tick (the one that runs 6.7 times
 // a second all day), a tick on a changed list (a placement), and a forced placement, at 10, 100
-// and 1000 windows. The fake's own list rebuilds are kept out of the timings.
+// and 1000 windows; the fake's own list rebuilds are kept out of the timings. Then the unchanged
+// tick and a forced placement on a real X server (Xvfb with openbox), with its round trips counted.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 
+#include <map>
+
 #include "engine/EngineFixture.h"
+#include "platform/x11/X11WindowServer.h"
+#include "support/XvfbSession.h"
 
 using namespace fixture;
 
@@ -77,11 +82,75 @@ void BM_ForcedPlacement(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 
+// One X session per window count, kept for the whole run: one front window over `count` others.
+struct LiveDesktop {
+    std::unique_ptr<XvfbSession> session;
+    std::unique_ptr<platform::x11::X11WindowServer> server;
+    std::unique_ptr<EngineFixture> services;  // settings and exception list; its fake server idles
+    std::unique_ptr<TRWindowIsolator> engine;
+};
+
+LiveDesktop &liveDesktop(int count)
+{
+    static std::map<int, LiveDesktop> desktops;
+    LiveDesktop &d = desktops[count];
+    if (d.session)
+        return d;
+    d.session = std::make_unique<XvfbSession>();
+    if (!d.session->isRunning())
+        qFatal("no X session: %s", qPrintable(d.session->errorString()));
+    d.server = platform::x11::X11WindowServer::open(d.session->display());
+    XvfbSession::Client *others = d.session->startClient();
+    XvfbSession::Client *front = d.session->startClient();
+    if (!d.server || !others || !front
+        || others->command(QStringLiteral("openmany %1").arg(count), 120000) != QLatin1String("ok")
+        || !front->open(QStringLiteral("front"), QStringLiteral("title=Front x=100 y=100 w=400 h=300"))
+        || front->command(QStringLiteral("activate front")) != QLatin1String("ok"))
+        qFatal("cannot set up %d windows", count);
+    d.services = std::make_unique<EngineFixture>();
+    d.services->exempt(QStringLiteral("org.example.exempt"));
+    d.engine = std::make_unique<TRWindowIsolator>(*d.server, d.services->center, d.services->defaults,
+                                                  d.services->exceptions);
+    d.engine->setTintColor(Qt::black);
+    d.engine->setAlphaValue(0.5);
+    d.engine->start();
+    // Let the placements settle: ticks until the stored list is the server's.
+    for (int i = 0; i < 50; ++i) {
+        d.server->sync();
+        QCoreApplication::processEvents();
+        d.engine->update();
+    }
+    return d;
+}
+
+void BM_UnchangedTickOnX11(benchmark::State &state)
+{
+    LiveDesktop &d = liveDesktop(int(state.range(0)));
+    const auto roundTrips = d.server->roundTripCount();
+    for (auto _ : state)
+        d.engine->update();
+    state.counters["windows"] = double(d.server->onScreenWindows().size());
+    state.counters["round trips"] = double(d.server->roundTripCount() - roundTrips);
+}
+
+// The engine's side of a placement: deciding and sending the requests, without waiting for the
+// server to carry them out.
+void BM_ForcedPlacementOnX11(benchmark::State &state)
+{
+    LiveDesktop &d = liveDesktop(int(state.range(0)));
+    for (auto _ : state)
+        d.engine->updateShouldForce(true);
+    d.server->sync();
+    state.counters["windows"] = double(d.server->onScreenWindows().size());
+}
+
 }  // namespace
 
 BENCHMARK(BM_UnchangedTick)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
 BENCHMARK(BM_ChangedTick)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
 BENCHMARK(BM_ForcedPlacement)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
+BENCHMARK(BM_UnchangedTickOnX11)->Arg(10)->Arg(100)->Arg(500);
+BENCHMARK(BM_ForcedPlacementOnX11)->Arg(10)->Arg(100)->Arg(500);
 
 int main(int argc, char **argv)
 {

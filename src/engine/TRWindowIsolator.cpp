@@ -218,6 +218,10 @@ void TRWindowIsolator::setupWindows()
     }
     m_windowArray = std::move(panels);
     updateWindows();
+    // New panels are on no screen yet, so the next tick with a target must place them even when
+    // the window list then equals the stored one (two rebuilds between two ticks leave exactly
+    // that list behind).
+    m_windowNumberArray.clear();
 }
 
 std::unique_ptr<OverlayPanel> TRWindowIsolator::windowForScreen(const ScreenInfo &screen)

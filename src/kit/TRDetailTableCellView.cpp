@@ -8,7 +8,7 @@ TRDetailTableCellView::TRDetailTableCellView(QWidget *parent) : TRTableCellView(
 void TRDetailTableCellView::awakeFromNib()
 {
     if (!m_detailTextLabel)
-        m_detailTextLabel = findChild<QLabel *>(QStringLiteral("detailTextLabel"));
+        setDetailTextLabel(findChild<QLabel *>(QStringLiteral("detailTextLabel")));
     TRTableCellView::awakeFromNib();
 }
 
@@ -20,11 +20,6 @@ QLabel *TRDetailTableCellView::detailTextLabel() const
 void TRDetailTableCellView::setDetailTextLabel(QLabel *label)
 {
     m_detailTextLabel = label;
-}
-
-void TRDetailTableCellView::showNamesAsPlainText()
-{
-    TRTableCellView::showNamesAsPlainText();
-    if (m_detailTextLabel)
-        m_detailTextLabel->setTextFormat(Qt::PlainText);
+    if (label)
+        label->setTextFormat(Qt::PlainText);
 }

@@ -13,7 +13,6 @@ public:
     void awakeFromNib() override;
     QLabel *detailTextLabel() const;
     void setDetailTextLabel(QLabel *label);
-    void showNamesAsPlainText() override;
 
 private:
     QPointer<QLabel> m_detailTextLabel;

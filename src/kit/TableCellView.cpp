@@ -10,7 +10,9 @@ TableCellView::TableCellView(QWidget *parent) : QWidget(parent) {}
 void TableCellView::awakeFromNib()
 {
     if (!m_textField)
-        m_textField = findChild<QLabel *>(QStringLiteral("textField"));
+        setTextField(findChild<QLabel *>(QStringLiteral("textField")));
+    else
+        setTextField(m_textField);
     if (!m_imageView)
         m_imageView = findChild<QLabel *>(QStringLiteral("imageView"));
 }
@@ -23,6 +25,8 @@ QLabel *TableCellView::textField() const
 void TableCellView::setTextField(QLabel *field)
 {
     m_textField = field;
+    if (field)
+        field->setTextFormat(Qt::PlainText);
 }
 
 QLabel *TableCellView::imageView() const
@@ -53,12 +57,6 @@ QVariant TableCellView::objectValue() const
 void TableCellView::setObjectValue(const QVariant &value)
 {
     m_objectValue = value;
-}
-
-void TableCellView::showNamesAsPlainText()
-{
-    if (m_textField)
-        m_textField->setTextFormat(Qt::PlainText);
 }
 
 int TableCellView::backgroundStyle() const

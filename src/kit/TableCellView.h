@@ -26,6 +26,7 @@ public:
     void awakeFromNib() override;
 
     QLabel *textField() const;
+    // The field shows plain text: the names that cells show are never markup.
     void setTextField(QLabel *field);
     QLabel *imageView() const;
     void setImageView(QLabel *view);
@@ -36,11 +37,6 @@ public:
 
     int backgroundStyle() const;
     void setBackgroundStyle(int style) override;
-
-    // The fields that show names (the text field here) show them as plain text, never as
-    // markup. The table does this to every cell it makes or is given; not during loading,
-    // because a label that drops its rich text deletes a child object of its own.
-    virtual void showNamesAsPlainText();
 
 private:
     QPointer<QLabel> m_textField;

@@ -2,7 +2,6 @@
 #include "kit/TableRowView.h"
 
 #include "kit/BackgroundStyle.h"
-#include "kit/TableCellView.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -91,8 +90,6 @@ void TableRowView::setViewAtColumn(int column, QWidget *view)
     }
     m_cells[column] = view;
     if (view) {
-        if (auto *cell = qobject_cast<TableCellView *>(view))
-            cell->showNamesAsPlainText();
         view->setParent(this);
         sendBackgroundStyle(view);
         view->show();

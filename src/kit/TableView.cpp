@@ -2,8 +2,6 @@
 #include "kit/TableView.h"
 
 #include "kit/KitLogging.h"
-#include "kit/NibLoader.h"
-#include "kit/TableCellView.h"
 #include "kit/TableColumn.h"
 #include "kit/TableRowView.h"
 #include "kit/TableViewDataSource.h"
@@ -19,6 +17,12 @@
 namespace kit {
 
 namespace {
+TableView::CellInterfaceLoader &cellInterfaceLoader()
+{
+    static TableView::CellInterfaceLoader loader;
+    return loader;
+}
+
 // Clears the clicked row when the action or menu that it belongs to is over, whichever way
 // the handler leaves.
 class ClickedRowScope {
@@ -62,7 +66,6 @@ TableViewDataSource *TableView::dataSource() const
 void TableView::setDataSource(TableViewDataSource *dataSource)
 {
     m_dataSource = dataSource;
-    m_dataSourceObject = dynamic_cast<QObject *>(dataSource);
 }
 
 TableViewDelegate *TableView::delegate() const
@@ -73,33 +76,6 @@ TableViewDelegate *TableView::delegate() const
 void TableView::setDelegate(TableViewDelegate *delegate)
 {
     m_delegate = delegate;
-    m_delegateObject = dynamic_cast<QObject *>(delegate);
-}
-
-QObject *TableView::dataSourceObject() const
-{
-    return m_dataSourceObject;
-}
-
-void TableView::setDataSourceObject(QObject *object)
-{
-    m_dataSourceObject = object;
-    m_dataSource = dynamic_cast<TableViewDataSource *>(object);
-    if (object && !m_dataSource)
-        qCWarning(lcKit) << object << "is no table data source";
-}
-
-QObject *TableView::delegateObject() const
-{
-    return m_delegateObject;
-}
-
-void TableView::setDelegateObject(QObject *object)
-{
-    m_delegateObject = object;
-    m_delegate = dynamic_cast<TableViewDelegate *>(object);
-    if (object && !m_delegate)
-        qCWarning(lcKit) << object << "is no table delegate";
 }
 
 void TableView::addTableColumn(TableColumn *column)
@@ -336,21 +312,23 @@ QRect TableView::rectOfRow(int row) const
 
 QWidget *TableView::makeViewWithIdentifier_owner(const QString &identifier, QObject *owner)
 {
-    QWidget *view = nullptr;
     if (const auto it = m_cellFactories.constFind(identifier); it != m_cellFactories.constEnd())
-        view = (*it)(owner);
-    else if (nibExists(identifier))
-        view = NibLoader::loadNib(identifier, owner);
-    else
-        qCWarning(lcKit) << "No cell view for the identifier" << identifier;
-    if (auto *cell = qobject_cast<TableCellView *>(view))
-        cell->showNamesAsPlainText();
-    return view;
+        return (*it)(owner);
+    if (cellInterfaceLoader())
+        if (QWidget *view = cellInterfaceLoader()(identifier, owner))
+            return view;
+    qCWarning(lcKit) << "No cell view for the identifier" << identifier;
+    return nullptr;
 }
 
 void TableView::registerCellFactory_forIdentifier(CellFactory factory, const QString &identifier)
 {
     m_cellFactories.insert(identifier, std::move(factory));
+}
+
+void TableView::setCellInterfaceLoader(CellInterfaceLoader loader)
+{
+    cellInterfaceLoader() = std::move(loader);
 }
 
 IndexSet TableView::selectedRowIndexes() const

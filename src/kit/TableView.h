@@ -31,14 +31,13 @@ class TableView : public QScrollArea {
     Q_PROPERTY(bool allowsMultipleSelection READ allowsMultipleSelection WRITE setAllowsMultipleSelection)
     Q_PROPERTY(bool allowsEmptySelection READ allowsEmptySelection WRITE setAllowsEmptySelection)
     Q_PROPERTY(QStringList columnIdentifiers READ columnIdentifiers WRITE setColumnIdentifiers)
-    // For interface files ("outlets" = "dataSource=owner, delegate=owner"): an object that is
-    // not a data source (or delegate) leaves the table without one.
-    Q_PROPERTY(QObject *dataSource READ dataSourceObject WRITE setDataSourceObject)
-    Q_PROPERTY(QObject *delegate READ delegateObject WRITE setDelegateObject)
 
 public:
     // Makes a cell view; owner is whoever asked (it may be nullptr).
     using CellFactory = std::function<QWidget *(QObject *owner)>;
+    // Makes a cell view from the interface file named by an identifier, for tables whose
+    // identifiers have no factory of their own; installed once by the interface-file loader.
+    using CellInterfaceLoader = std::function<QWidget *(const QString &identifier, QObject *owner)>;
 
     explicit TableView(QWidget *parent = nullptr);
     ~TableView() override;
@@ -47,10 +46,6 @@ public:
     void setDataSource(TableViewDataSource *dataSource);
     TableViewDelegate *delegate() const;
     void setDelegate(TableViewDelegate *delegate);
-    QObject *dataSourceObject() const;
-    void setDataSourceObject(QObject *object);
-    QObject *delegateObject() const;
-    void setDelegateObject(QObject *object);
 
     // Columns, left to right; the table owns them.
     void addTableColumn(TableColumn *column);
@@ -95,11 +90,11 @@ public:
     // In the document's (scrolled content's) coordinates.
     QRect rectOfRow(int row) const;
 
-    // A new cell view for an identifier: from the table's own factory for it, else from the
-    // interface file named after the identifier, loaded with the owner (whose outlets and
-    // awake step it reaches, every time), else none.
+    // A cell view for an identifier: the table's own factory for it, else the interface-file
+    // loader's, else none.
     QWidget *makeViewWithIdentifier_owner(const QString &identifier, QObject *owner);
     void registerCellFactory_forIdentifier(CellFactory factory, const QString &identifier);
+    static void setCellInterfaceLoader(CellInterfaceLoader loader);
 
     IndexSet selectedRowIndexes() const;
     // The last selected row, or -1.
@@ -149,8 +144,6 @@ private:
 
     TableViewDataSource *m_dataSource = nullptr;
     TableViewDelegate *m_delegate = nullptr;
-    QPointer<QObject> m_dataSourceObject;
-    QPointer<QObject> m_delegateObject;
     QList<TableColumn *> m_columns;
     QList<TableRowView *> m_rows;
     QHash<QString, CellFactory> m_cellFactories;

@@ -1,12 +1,10 @@
 // The tr_ window helpers and the small window model (style mask, frames) they work on.
 #include "kit/WindowHelpers.h"
 
-#include "kit/AnimationContext.h"
 #include "kit/TRYosemiteWindow.h"
 
 #include <QGuiApplication>
 #include <QMainWindow>
-#include <QPointer>
 #include <QScreen>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -18,7 +16,7 @@ constexpr char kFullSizeContentViewProperty[] = "tr.fullSizeContentView";
 constexpr char kCollectionBehaviorProperty[] = "tr.collectionBehavior";
 constexpr char kFreeMinimumSizeProperty[] = "tr.freeMinimumSize";
 constexpr char kFreeMaximumSizeProperty[] = "tr.freeMaximumSize";
-constexpr char kFrameRequestProperty[] = "tr.frameRequest";
+constexpr char kFrameAnimationName[] = "tr.frameAnimation";
 
 bool isResizable(const QWidget *window)
 {
@@ -74,32 +72,12 @@ void applyQtFrame(QWidget *window, const QRect &qtFrame)
     window->setGeometry(wanted);
 }
 
-// Every frame change of a window is a new request; an animation still running for an
-// earlier one stops moving the window, so the last request wins whoever runs the animation.
-int nextFrameRequest(QWidget *window)
+void stopFrameAnimation(QWidget *window)
 {
-    const int request = window->property(kFrameRequestProperty).toInt() + 1;
-    window->setProperty(kFrameRequestProperty, request);
-    return request;
-}
-
-QVariantAnimation *makeFrameAnimation(QWidget *window, const QRectF &frame, bool display, int durationMs)
-{
-    const int request = nextFrameRequest(window);
-    auto *animation = new QVariantAnimation;
-    animation->setDuration(durationMs);
-    animation->setStartValue(window->frameGeometry());
-    animation->setEndValue(toQtFrame(frame));
-    QPointer<QWidget> target(window);
-    QObject::connect(animation, &QVariantAnimation::valueChanged, animation,
-                     [target, request, display](const QVariant &value) {
-                         if (!target || target->property(kFrameRequestProperty).toInt() != request)
-                             return;
-                         applyQtFrame(target, value.toRect());
-                         if (display)
-                             target->update();
-                     });
-    return animation;
+    if (auto *running = window->findChild<QVariantAnimation *>(kFrameAnimationName, Qt::FindDirectChildrenOnly)) {
+        running->setObjectName(QString());
+        running->stop();
+    }
 }
 }  // namespace
 
@@ -149,7 +127,7 @@ QRectF frame(const QWidget *window)
 
 void setFrame_display(QWidget *window, const QRectF &frame, bool display)
 {
-    nextFrameRequest(window);
+    stopFrameAnimation(window);
     applyQtFrame(window, toQtFrame(frame));
     if (display)
         window->update();
@@ -161,21 +139,18 @@ void setFrame_display_animate(QWidget *window, const QRectF &frame, bool display
         setFrame_display(window, frame, display);
         return;
     }
-    QVariantAnimation *animation = makeFrameAnimation(window, frame, display, durationMs);
-    animation->setParent(window);
+    stopFrameAnimation(window);
+    auto *animation = new QVariantAnimation(window);
+    animation->setObjectName(kFrameAnimationName);
+    animation->setDuration(durationMs);
+    animation->setStartValue(window->frameGeometry());
+    animation->setEndValue(toQtFrame(frame));
+    QObject::connect(animation, &QVariantAnimation::valueChanged, window, [window, display](const QVariant &value) {
+        applyQtFrame(window, value.toRect());
+        if (display)
+            window->update();
+    });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-void setFrame_display_inCurrentGroup(QWidget *window, const QRectF &frame, bool display)
-{
-    AnimationContext &context = AnimationContext::currentContext();
-    if (!(context.duration() > 0)) {
-        setFrame_display(window, frame, display);
-        return;
-    }
-    QVariantAnimation *animation = makeFrameAnimation(window, frame, display, int(context.duration() * 1000));
-    animation->setEasingCurve(context.timingFunction());
-    context.addAnimation(animation);
 }
 
 QRectF frameForContentSize(const QRectF &frame, const QSizeF &contentSize, const QSizeF &wanted,
@@ -211,14 +186,10 @@ void tr_setContentSize_animated_customBorderThickness(QWidget *window, const QSi
                                                      double borderThickness)
 {
     const QRectF frame = frameForContentSize(window, size, borderThickness);
-    if (!animated) {
+    if (animated)
+        kit::setFrame_display_animate(window, frame, true, true, kit::kContentSizeAnimationMs);
+    else
         kit::setFrame_display(window, frame, true);
-        return;
-    }
-    kit::AnimationContext::beginGrouping();
-    kit::AnimationContext::currentContext().setDuration(kit::kContentSizeAnimationMs / 1000.0);
-    kit::setFrame_display_inCurrentGroup(window, frame, true);
-    kit::AnimationContext::endGrouping();
 }
 
 void tr_setContentSize_animated(QWidget *window, const QSizeF &size, bool animated)

@@ -49,13 +49,10 @@ QWidget *contentView(const QWidget *window);
 QRectF frame(const QWidget *window);
 // Applies a frame at once; with display the window redraws.
 void setFrame_display(QWidget *window, const QRectF &frame, bool display);
-// The same, animated over durationMs when animate is set, on its own. Any later frame change
-// of the window ends an earlier animation's hold on it: the last request wins.
+// The same, animated over durationMs when animate is set; a running frame animation of the
+// window is stopped first, so the last request wins.
 void setFrame_display_animate(QWidget *window, const QRectF &frame, bool display, bool animate,
                               int durationMs = kPlatformResizeAnimationMs);
-// The same as an animation of the current animation group (AnimationContext), with its
-// duration and timing; at once when that duration is 0.
-void setFrame_display_inCurrentGroup(QWidget *window, const QRectF &frame, bool display);
 
 // The frame that gives a content view now measuring contentSize the wanted size (plus the
 // border thickness in height), keeping the top edge and the horizontal centre of frame.

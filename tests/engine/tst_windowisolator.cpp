@@ -21,8 +21,11 @@ private slots:
     void panelsPerScreenMode_data();
     void panelsPerScreenMode();
     void screenChangeRebuildsOnlyWhileStarted();
+    void rebuiltPanelsArePlacedByTheNextTick_data();
+    void rebuiltPanelsArePlacedByTheNextTick();
     void timerDrivesTheTick();
     void destroyedEngineStopsObserving();
+    void sharedInstanceIsMadeOnceOverTheInstalledServer();
 };
 
 void TestWindowIsolator::newEngine()
@@ -273,6 +276,38 @@ void TestWindowIsolator::screenChangeRebuildsOnlyWhileStarted()
     QVERIFY(f.engine.windowArray().empty());
 }
 
+void TestWindowIsolator::rebuiltPanelsArePlacedByTheNextTick_data()
+{
+    QTest::addColumn<bool>("byScreenChange");  // else by setScreenMode
+    QTest::newRow("screen changes") << true;
+    QTest::newRow("screen mode") << false;
+}
+
+// A tick right after a rebuild places the new panels and stores a list without them; when a
+// second rebuild follows before the next tick, the list that tick reads equals the stored one.
+void TestWindowIsolator::rebuiltPanelsArePlacedByTheNextTick()
+{
+    QFETCH(bool, byScreenChange);
+    EngineFixture f;
+    f.server.setWindows({window(11, kFrontPid, QStringLiteral("Doc"))});
+    f.engine.start();
+    f.engine.update();
+    const auto rebuild = [&] {
+        if (byScreenChange)
+            f.center.post(QString::fromLatin1(platform::kScreenParametersDidChangeNotification));
+        else
+            f.engine.setScreenMode(TRScreenModeAllScreens);
+    };
+    rebuild();
+    f.engine.update();
+    rebuild();
+    f.server.takeLog();
+    f.engine.update();
+    QCOMPARE(f.server.takeLog(),
+             QStringList({"panel 5 frame 0,0 1920x1080", "panel 5 orderBelow 11", "panel 6 frame 1920,0 1280x1024",
+                          "panel 6 orderBelow 11", "flush"}));
+}
+
 void TestWindowIsolator::timerDrivesTheTick()
 {
     EngineFixture f;
@@ -295,6 +330,28 @@ void TestWindowIsolator::destroyedEngineStopsObserving()
         QCOMPARE(f.center.observerCount(), std::size_t(2));
     }
     QCOMPARE(f.center.observerCount(), std::size_t(1));
+}
+
+void TestWindowIsolator::sharedInstanceIsMadeOnceOverTheInstalledServer()
+{
+    TempHome home;
+    auto *server = new FakeWindowServer;  // left alive: the shared engine lives until the process ends
+    server->setScreens({kLeft, kRight});
+    server->setMainScreen(kLeft);
+    TRWindowIsolator::installWindowServer(*server);
+    TRWindowIsolator &engine = TRWindowIsolator::sharedInstance();
+    QCOMPARE(&TRWindowIsolator::sharedInstance(), &engine);
+    QVERIFY(!engine.isStarted());
+
+    // It works on the installed server and follows the default centre's screen changes.
+    engine.start();
+    QCOMPARE(server->createdPanelCount(), 2);
+    server->setScreens({kLeft});
+    platform::NotificationCenter::defaultCenter().post(
+        QString::fromLatin1(platform::kScreenParametersDidChangeNotification));
+    QCOMPARE(engine.windowArray().size(), std::size_t(1));
+    engine.pause();
+    QVERIFY(server->panels().empty());
 }
 
 QTEST_GUILESS_MAIN(TestWindowIsolator)

@@ -140,6 +140,7 @@ void TestCellViews::detailCellTracksBothLabels()
     QLabel *detail = addLabel(&cell, "detailTextLabel", kBlue);
     cell.awakeFromNib();
     QCOMPARE(cell.detailTextLabel(), detail);
+    QCOMPARE(detail->textFormat(), Qt::PlainText);
     cell.setBackgroundStyle(1);
     QCOMPARE(TextField::textColorOf(name), kWhite);
     QCOMPARE(TextField::textColorOf(detail), kWhite);

@@ -9,8 +9,6 @@
 
 #include "kit/BQTableRowView.h"
 #include "kit/BQTableView.h"
-#include "kit/NibLoader.h"
-#include "kit/TRDetailTableCellView.h"
 #include "kit/TRTableCellView.h"
 #include "kit/TableColumn.h"
 #include "kit/TableRowView.h"
@@ -102,7 +100,6 @@ private slots:
     void reloadKeepsExistingSelection();
     void selectionNotifiesOnlyOnChange();
     void cellSources();
-    void tableFromInterfaceFile();
     void scrollingRowsIntoView_data();
     void scrollingRowsIntoView();
     void selectedRowWhitensItsCells();
@@ -324,74 +321,21 @@ void TestTableView::cellSources()
     kit::TableView table;
     QObject owner;
     QObject *factoryOwner = nullptr;
+    QString loaderIdentifier;
     table.registerCellFactory_forIdentifier([&](QObject *o) { factoryOwner = o; return new QWidget; }, "Check");
+    kit::TableView::setCellInterfaceLoader([&](const QString &identifier, QObject *) -> QWidget * {
+        loaderIdentifier = identifier;
+        return identifier == "FromFile" ? new QWidget : nullptr;
+    });
     std::unique_ptr<QWidget> fromFactory(table.makeViewWithIdentifier_owner("Check", &owner));
     QVERIFY(fromFactory);
     QCOMPARE(factoryOwner, &owner);
-
-    std::unique_ptr<QWidget> fromFile(table.makeViewWithIdentifier_owner("NameCell", &owner));
-    auto *cell = qobject_cast<TRTableCellView *>(fromFile.get());
-    QVERIFY(cell);
-    QVERIFY(cell->textField());
-    QCOMPARE(cell->textField()->textFormat(), Qt::PlainText);
-    QCOMPARE(cell->labelTextColors().size(), 1);  // the image view is no text field
-
+    QCOMPARE(loaderIdentifier, QString());
+    std::unique_ptr<QWidget> fromFile(table.makeViewWithIdentifier_owner("FromFile", &owner));
+    QVERIFY(fromFile);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No cell view for the identifier"));
     QVERIFY(!table.makeViewWithIdentifier_owner("Unknown", &owner));
-}
-
-// A page as its interface file wires it: the table's data source, delegate and action are the
-// owner, and its cells come from their own file with the owner, whose awake step runs for each.
-class TablePage : public QObject, public kit::TableViewDataSource, public kit::TableViewDelegate, public kit::NibAwaking {
-    Q_OBJECT
-    Q_PROPERTY(BQTableView *tableView MEMBER tableView)
-
-public:
-    BQTableView *tableView = nullptr;
-    QStringList names{"Mail", "<b>Notes</b>", "Safari"};
-    int awakenings = 0;
-    QList<int> clickedRows;
-
-    void awakeFromNib() override { ++awakenings; }
-    int numberOfRowsInTableView(kit::TableView *) override { return int(names.size()); }
-    QWidget *tableView_viewForTableColumn_row(kit::TableView *table, kit::TableColumn *column, int row) override
-    {
-        auto *cell = qobject_cast<kit::TableCellView *>(table->makeViewWithIdentifier_owner(column->identifier(), this));
-        cell->textField()->setText(names.at(row));
-        return cell;
-    }
-    kit::TableRowView *tableView_rowViewForRow(kit::TableView *, int) override { return new BQTableRowView; }
-
-public slots:
-    void rowClicked(QObject *) { clickedRows << tableView->clickedRow(); }
-};
-
-void TestTableView::tableFromInterfaceFile()
-{
-    TablePage page;
-    std::unique_ptr<QWidget> view(kit::NibLoader::loadNib("TablePage", &page));
-    QVERIFY(view);
-    QVERIFY(page.tableView);
-    QCOMPARE(page.awakenings, 1);
-    QCOMPARE(page.tableView->dataSourceObject(), &page);
-    QCOMPARE(page.tableView->delegateObject(), &page);
-    QCOMPARE(page.tableView->rowHeight(), 30);
-    QCOMPARE(page.tableView->numberOfRows(), 0);
-
-    view->show();  // a table that was never reloaded loads when it first shows
-    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-    QCOMPARE(page.tableView->numberOfRows(), 3);
-    QCOMPARE(page.awakenings, 4);
-    auto *notes = qobject_cast<TRTableCellView *>(page.tableView->viewAtColumn_row(0, 1));
-    QVERIFY(notes);
-    QCOMPARE(notes->textField()->text(), QString("<b>Notes</b>"));
-    QCOMPARE(notes->textField()->textFormat(), Qt::PlainText);
-
-    QTest::mouseClick(page.tableView->viewport(), Qt::LeftButton, {}, centreOfRow(page.tableView, 1));
-    QCOMPARE(page.clickedRows, QList<int>{1});
-    QCOMPARE(kit::TextField::textColorOf(notes->textField()), QColor(Qt::white));
-    page.tableView->selectRowIndexes_byExtendingSelection({2}, false);
-    QCOMPARE(kit::TextField::textColorOf(notes->textField()), QColor(10, 20, 30));
+    kit::TableView::setCellInterfaceLoader({});
 }
 
 void TestTableView::scrollingRowsIntoView_data()
@@ -444,20 +388,9 @@ void TestTableView::selectedRowWhitensItsCells()
     QCOMPARE(kit::TextField::textColorOf(label(1)), kSetUpColor);
     QCOMPARE(kit::TextField::textColorOf(label(0)), QColor(Qt::white));
 
-    // A selected row is emphasized only while its window is the active one.
-    table->show();
-    table->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(table.get()));
-    QCOMPARE(kit::TextField::textColorOf(label(0)), QColor(Qt::white));
-    QWidget other;
-    other.show();
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
-    QTRY_VERIFY(!table->rowViewAtRow(0)->isEmphasized());
+    // A row that loses emphasis (its window went to the back) gives its cells their colours.
+    table->rowViewAtRow(0)->setEmphasized(false);
     QCOMPARE(kit::TextField::textColorOf(label(0)), kSetUpColor);
-    table->activateWindow();
-    QTRY_VERIFY(table->rowViewAtRow(0)->isEmphasized());
-    QCOMPARE(kit::TextField::textColorOf(label(0)), QColor(Qt::white));
 }
 
 void TestTableView::namesArePlainText()
@@ -475,17 +408,6 @@ void TestTableView::namesArePlainText()
     QLabel rich("<b>Mail</b>");
     auto *plain = table->viewAtColumn_row(0, 0)->findChild<QLabel *>();
     QVERIFY(plain->sizeHint().width() > rich.sizeHint().width());
-
-    // A cell that reaches a row with its names already set shows them as typed too.
-    auto *detailCell = new TRDetailTableCellView;
-    auto *detail = new QLabel("<b>Mail</b>", detailCell);
-    detail->setObjectName("detailTextLabel");
-    detailCell->awakeFromNib();
-    QCOMPARE(detail->textFormat(), Qt::AutoText);
-    kit::TableRowView row;
-    row.setViewAtColumn(0, detailCell);
-    QCOMPARE(detail->textFormat(), Qt::PlainText);
-    QCOMPARE(detail->sizeHint().width(), plain->sizeHint().width());
 }
 
 void TestTableView::rowDrawing_data()

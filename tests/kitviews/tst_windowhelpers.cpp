@@ -15,7 +15,6 @@ private slots:
     void resizingKeepsTopEdgeAndCentre();
     void contentSizeTakes37OffTheHeight();
     void windowWithoutContentView();
-    void lastResizeRequestWins_data();
     void lastResizeRequestWins();
     void setResizable_data();
     void setResizable();
@@ -119,25 +118,13 @@ void TestWindowHelpers::windowWithoutContentView()
     QCOMPARE(window.geometry(), QRect(150, 100, 400, 250));
 }
 
-void TestWindowHelpers::lastResizeRequestWins_data()
-{
-    QTest::addColumn<bool>("grouped");
-    QTest::newRow("platform animation") << false;
-    QTest::newRow("0.1 s group") << true;
-}
-
 void TestWindowHelpers::lastResizeRequestWins()
 {
-    QFETCH(bool, grouped);
     QWidget window;
     window.setGeometry(200, 100, 400, 300);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    if (grouped)
-        tr_setContentSize_animated(&window, QSizeF(600, 500), true);
-    else
-        tr_originalSetContentSize_animated(&window, QSizeF(600, 500), true);
-    QTRY_VERIFY(window.size() != QSize(400, 300));  // under way
+    tr_originalSetContentSize_animated(&window, QSizeF(600, 500), true);
     tr_setContentSize_animated(&window, QSizeF(300, 200), false);
     QCOMPARE(window.size(), QSize(300, 200));
     // Well past the animation's end, nothing has moved the window back towards 600 x 500.

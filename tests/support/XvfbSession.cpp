@@ -341,9 +341,34 @@ bool XvfbSession::removeMonitor(const QString &name) {
     return true;
 }
 
+QList<qint64> XvfbSession::processIds() const {
+    QList<qint64> pids;
+    if (m_xvfb)
+        pids << m_xvfb->processId();
+    for (const auto &child : m_children)
+        pids << child->processId();
+    return pids;
+}
+
 void XvfbSession::sync() {
     if (m_connection && m_connection->c)
         std::free(xcb_get_input_focus_reply(m_connection->c, xcb_get_input_focus(m_connection->c), nullptr));
+}
+
+void XvfbSession::setWindowTitle(quint32 window, const QString &title) {
+    if (!m_connection || !m_connection->c)
+        return;
+    xcb_connection_t *c = m_connection->c;
+    auto reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 12, "_NET_WM_NAME"), nullptr);
+    auto utf8 = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 11, "UTF8_STRING"), nullptr);
+    if (reply && utf8) {
+        const QByteArray text = title.toUtf8();
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, reply->atom, utf8->atom, 8, std::uint32_t(text.size()),
+                            text.constData());
+    }
+    std::free(reply);
+    std::free(utf8);
+    sync();
 }
 
 QImage XvfbSession::screenshot() {

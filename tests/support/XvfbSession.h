@@ -71,6 +71,8 @@ public:
     bool isRunning() const { return m_running; }
     QString errorString() const { return m_error; }
     QString display() const { return m_display; }  // ":N"
+    // Xvfb's pid, then those of openbox, picom and trayer as started.
+    QList<qint64> processIds() const;
     // DISPLAY set, HOME and the XDG folders in a private temporary folder.
     QProcessEnvironment environment() const { return m_environment; }
 
@@ -93,6 +95,8 @@ public:
     QList<quint32> viewableStackBottomToTop();
     // One round trip to the server.
     void sync();
+    // Sets _NET_WM_NAME of any window from the harness's own connection, then round-trips.
+    void setWindowTitle(quint32 window, const QString &title);
 
 private:
     bool startXvfb();

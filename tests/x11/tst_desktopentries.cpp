@@ -67,7 +67,7 @@ void TestDesktopEntries::match_data() {
                                   << "konsole" << "kde-konsole" << "kde-konsole" << "Konsole";
     QTest::newRow("key in another group does not count")
         << "a.desktop" << app + "Name=A\n[Desktop Action x]\nStartupWMClass=Ed\n" << "ed" << "Ed" << "Ed" << "Ed";
-    QTest::newRow("not an application") << "ed.desktop" << "[Desktop Entry]\nType=Link\nName=E\n"
+    QTest::newRow("not an application") << "ed.desktop" << QByteArray("[Desktop Entry]\nType=Link\nName=E\n")
                                         << "ed" << "Ed" << "Ed" << "Ed";
     QTest::newRow("hidden") << "ed.desktop" << app + "Name=E\nHidden=true\n" << "ed" << "Ed" << "Ed" << "Ed";
     QTest::newRow("no name falls back to the class") << "ed.desktop" << app << "ed" << "Ed" << "ed" << "Ed";

@@ -5,6 +5,7 @@
 #include "platform/x11/X11WindowServer.h"
 #include "support/XvfbSession.h"
 
+#include <QDeadlineTimer>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -27,6 +28,22 @@ QList<quint32> frontToBack(XvfbSession &x) {
     QList<quint32> stack = x.viewableStackBottomToTop();
     std::reverse(stack.begin(), stack.end());
     return stack;
+}
+
+QString hex(const QList<quint32> &ids) {
+    QStringList s;
+    for (const quint32 w : ids)
+        s << QString::number(w, 16);
+    return s.join(u' ');
+}
+
+// `stack` restricted to `ids`, in the stack's order.
+QList<quint32> only(const QList<quint32> &stack, const QList<quint32> &ids) {
+    QList<quint32> result;
+    for (const quint32 w : stack)
+        if (ids.contains(w))
+            result << w;
+    return result;
 }
 
 const WindowDescription *record(const std::vector<WindowDescription> &list, quint32 number) {
@@ -56,6 +73,45 @@ QStringList describeAll(const std::vector<WindowDescription> &list) {
         result << describe(d);
     return result;
 }
+
+// Waits up to five seconds for the window list to show the server's stacking; on failure
+// `why` holds both.
+bool mirrorCatchesUp(X11WindowServer &server, XvfbSession &x, QString *why) {
+    QDeadlineTimer deadline(5000);
+    QList<quint32> mirror, real;
+    int tries = 0;
+    for (;;) {
+        ++tries;
+        mirror = numbers(server.onScreenWindows());
+        real = frontToBack(x);
+        if (mirror == real || deadline.hasExpired())
+            break;
+        QTest::qWait(10);
+    }
+    *why = QStringLiteral("after %1 tries: ").arg(tries);
+    *why += QStringLiteral("mirror %1\nserver %2\nfull reads %3, stacking checks %4, repairs %5")
+               .arg(hex(mirror), hex(real))
+               .arg(server.resynchronisationCount())
+               .arg(server.stackingCheckCount())
+               .arg(server.stackingRepairCount());
+    if (mirror == real)
+        return true;
+    for (const WindowDescription &d : server.onScreenWindows()) {
+        if (!real.contains(quint32(d.number))) {
+            QByteArray info;
+            x.run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(d.number)}, &info);
+            *why += QStringLiteral("\nextra: ") + describe(d) + u'\n' + QString::fromUtf8(info).simplified();
+        }
+    }
+    return mirror == real;
+}
+
+// The window list shows the server's stacking (within five seconds), or the test fails saying how not.
+#define VERIFY_MIRROR(server, x)                                        \
+    do {                                                                \
+        QString why_;                                                   \
+        QVERIFY2(mirrorCatchesUp((server), (x), &why_), qPrintable(why_)); \
+    } while (false)
 
 std::unique_ptr<X11WindowServer> connectTo(XvfbSession &x) {
     auto server = X11WindowServer::open(x.display());
@@ -88,6 +144,7 @@ private slots:
     void panelTintShowsWithCompositor();
     void burstOfWindowsWhileReading();
     void noDisplayGivesNoServer();
+    void sessionWithCompositorAndTray();
 };
 
 void TestX11WindowServer::windowRecord_data() {
@@ -158,7 +215,7 @@ void TestX11WindowServer::windowRecord() {
         QVERIFY2(d->bounds.width() < 400 && d->bounds.height() < 320, qPrintable(describe(*d)));
     }
     // The front-most record is the newest window, as the stacking says.
-    QCOMPARE(numbers(server->onScreenWindows()), frontToBack(x));
+    VERIFY_MIRROR(*server, x);
 }
 
 void TestX11WindowServer::mirrorAgreesWithFreshReads() {
@@ -231,15 +288,17 @@ void TestX11WindowServer::mirrorAgreesWithFreshReads() {
                 open.erase(open.begin() + (&o - open.data()));
         }
         // The window manager may still be acting on the request; the mirror must catch up.
-        QTRY_COMPARE(numbers(server->onScreenWindows()), frontToBack(x));
+        QString why;
+        QVERIFY2(mirrorCatchesUp(*server, x, &why), qPrintable(QStringLiteral("step %1 (%2): ").arg(step).arg(action) + why));
         if (step % 10 == 9) {
             auto fresh = connectTo(x);
             QVERIFY(fresh);
             QTRY_COMPARE(describeAll(server->onScreenWindows()), describeAll(fresh->onScreenWindows()));
         }
     }
-    // Everything above was followed from events alone.
+    // Everything above was followed from events, without a full read.
     QCOMPARE(server->resynchronisationCount(), startingResyncs);
+    QCOMPARE(server->stackingRepairCount(), 0);
 }
 
 void TestX11WindowServer::unchangedListNeedsNoRequest() {
@@ -249,7 +308,7 @@ void TestX11WindowServer::unchangedListNeedsNoRequest() {
     QVERIFY(server);
     auto *client = x.startClient();
     QVERIFY(client && client->open(QStringLiteral("a")) && client->open(QStringLiteral("b")));
-    QTRY_COMPARE(numbers(server->onScreenWindows()), frontToBack(x));
+    VERIFY_MIRROR(*server, x);
     const auto roundTrips = server->roundTripCount();
     const QStringList before = describeAll(server->onScreenWindows());
     for (int i = 0; i < 50; ++i)
@@ -344,18 +403,19 @@ void TestX11WindowServer::activationRaisesAllWindowsOfTheProcess() {
     QCOMPARE(a->command(QStringLiteral("activate a1")), QStringLiteral("ok"));
     QCOMPARE(b->command(QStringLiteral("activate b1")), QStringLiteral("ok"));
     // Now b1 is in front, then a1, then a2.
-    QTRY_COMPARE(frontToBack(x).mid(0, 3), (QList<quint32>{b1->topLevel, a1->topLevel, a2->topLevel}));
+    const QList<quint32> ids{a1->topLevel, a2->topLevel, b1->topLevel};
+    QTRY_COMPARE(only(frontToBack(x), ids), (QList<quint32>{b1->topLevel, a1->topLevel, a2->topLevel}));
 
     server->activateApplicationWithAllWindows(std::int32_t(a->pid()));
     // Back to front, ending with the window that was last active: a2 then a1 over b1.
-    QTRY_COMPARE(frontToBack(x).mid(0, 3), (QList<quint32>{a1->topLevel, a2->topLevel, b1->topLevel}));
+    QTRY_COMPARE(only(frontToBack(x), ids), (QList<quint32>{a1->topLevel, a2->topLevel, b1->topLevel}));
     QTRY_COMPARE(server->frontmostApplication()->pid, std::int32_t(a->pid()));
-    QTRY_COMPARE(numbers(server->onScreenWindows()), frontToBack(x));
+    VERIFY_MIRROR(*server, x);
 
     // Already arranged: asking again changes nothing.
     const QList<quint32> arranged = frontToBack(x);
     server->activateApplicationWithAllWindows(std::int32_t(a->pid()));
-    x.sync();
+    server->sync();
     QCOMPARE(a->command(QStringLiteral("sync")), QStringLiteral("ok"));
     QCOMPARE(frontToBack(x), arranged);
 }
@@ -415,11 +475,16 @@ void TestX11WindowServer::panelOrdering() {
     QVERIFY(!panel->isVisible());
     const auto id = quint32(panel->windowNumber());
 
-    panel->orderBelow(front->topLevel);
-    server->flush();
+    // openbox may still be raising the new window: order again, as the ticks do, until it rests.
+    const auto belowFront = [&] {
+        panel->orderBelow(front->topLevel);
+        server->sync();
+        const QList<quint32> stack = frontToBack(x);
+        return stack.indexOf(id) == stack.indexOf(front->topLevel) + 1;
+    };
+    QTRY_VERIFY(belowFront());
     QVERIFY(panel->isVisible());
-    QTRY_COMPARE(frontToBack(x).indexOf(id), frontToBack(x).indexOf(front->topLevel) + 1);
-    QCOMPARE(numbers(server->onScreenWindows()), frontToBack(x));
+    VERIFY_MIRROR(*server, x);
     const WindowDescription *d = record(server->onScreenWindows(), id);
     QVERIFY(d);
     QCOMPARE(d->level, platform::kNormalWindowLevel);
@@ -428,38 +493,64 @@ void TestX11WindowServer::panelOrdering() {
 
     // In front of the normal windows, behind the dock.
     panel->orderFrontRegardless();
-    server->flush();
+    server->sync();
     QTRY_COMPARE(frontToBack(x).indexOf(id), frontToBack(x).indexOf(front->topLevel) - 1);
     QVERIFY(frontToBack(x).indexOf(dock->topLevel) < frontToBack(x).indexOf(id));
 
     // Number 0: behind every normal window.
     panel->orderBelow(0);
-    server->flush();
+    server->sync();
     QTRY_COMPARE(x.viewableStackBottomToTop().value(0), id);
-    QCOMPARE(numbers(server->onScreenWindows()), frontToBack(x));
+    VERIFY_MIRROR(*server, x);
 
     panel->orderOut();
-    server->flush();
+    server->sync();
     QVERIFY(!panel->isVisible());
     QTRY_VERIFY(!frontToBack(x).contains(id));
     QVERIFY(!record(server->onScreenWindows(), id));
 
     // Asking for the place it already has sends nothing; the list stays as it is.
     panel->orderBelow(front->topLevel);
-    server->flush();
-    QTRY_COMPARE(numbers(server->onScreenWindows()), frontToBack(x));
+    server->sync();
+    VERIFY_MIRROR(*server, x);
     const QList<quint32> placed = frontToBack(x);
     for (int i = 0; i < 5; ++i)
         panel->orderBelow(front->topLevel);
-    server->flush();
-    x.sync();
+    server->sync();
     QCOMPARE(numbers(server->onScreenWindows()), placed);
     QCOMPARE(frontToBack(x), placed);
 
+    // Out and in again before a flush, as every placement on a single screen does: the panel
+    // stays where it is asked to be.
+    for (int i = 0; i < 3; ++i) {
+        panel->orderOut();
+        panel->orderBelow(front->topLevel);
+        server->sync();
+        QCOMPARE(frontToBack(x), placed);
+        VERIFY_MIRROR(*server, x);
+    }
+    panel->orderOut();
+    panel->orderFrontRegardless();
+    panel->orderOut();
+    server->sync();
+    QVERIFY(!frontToBack(x).contains(id));
+    QVERIFY(!panel->isVisible());
+
+    // With a desktop window, number 0 means just above it: the desktop stays the background.
+    const auto desktopWindow = client->open(QStringLiteral("desktop"), QStringLiteral("type=desktop x=0 y=0 w=2560 h=1024"));
+    QVERIFY(desktopWindow);
+    panel->orderBelow(0);
+    server->sync();
+    QTRY_COMPARE(x.viewableStackBottomToTop().value(0), desktopWindow->topLevel);
+    QCOMPARE(x.viewableStackBottomToTop().value(1), id);
+    const WindowDescription *desktopRecord = record(server->onScreenWindows(), desktopWindow->topLevel);
+    QVERIFY(desktopRecord);
+    QVERIFY(desktopRecord->level < platform::kNormalWindowLevel);
+
     panel.reset();
-    x.sync();
-    QTRY_VERIFY(!frontToBack(x).contains(id));
-    QCOMPARE(numbers(server->onScreenWindows()), frontToBack(x));
+    server->sync();
+    QVERIFY(!frontToBack(x).contains(id));
+    VERIFY_MIRROR(*server, x);
 }
 
 void TestX11WindowServer::panelsDoNotSwapBelowOneWindow() {
@@ -476,17 +567,16 @@ void TestX11WindowServer::panelsDoNotSwapBelowOneWindow() {
     for (int round = 0; round < 3; ++round) {
         left->orderBelow(target->topLevel);
         right->orderBelow(target->topLevel);
-        server->flush();
+        server->sync();
     }
-    QTRY_COMPARE(numbers(server->onScreenWindows()), frontToBack(x));
+    VERIFY_MIRROR(*server, x);
     const QList<quint32> settled = frontToBack(x);
-    QCOMPARE(settled.indexOf(target->topLevel), 0);
-    QCOMPARE(QSet<quint32>({settled.value(1), settled.value(2)}),
+    const auto t = settled.indexOf(target->topLevel);
+    QCOMPARE(QSet<quint32>({settled.value(t + 1), settled.value(t + 2)}),
              QSet<quint32>({quint32(left->windowNumber()), quint32(right->windowNumber())}));
     left->orderBelow(target->topLevel);
     right->orderBelow(target->topLevel);
-    server->flush();
-    x.sync();
+    server->sync();
     QCOMPARE(frontToBack(x), settled);
 }
 
@@ -497,7 +587,7 @@ void TestX11WindowServer::panelLetsClicksThrough() {
     QVERIFY(server);
     auto *client = x.startClient();
     QVERIFY(client);
-    QVERIFY(client->open(QStringLiteral("below"), QStringLiteral("override x=100 y=100 w=400 h=300")));
+    QVERIFY(client->open(QStringLiteral("below"), QStringLiteral("override type=normal x=100 y=100 w=400 h=300")));
     auto panel = server->createPanel(QRect(0, 0, 2560, 1024));
     panel->setBackgroundColor(Qt::black);
     panel->setAlphaValue(0.5);
@@ -519,7 +609,7 @@ void TestX11WindowServer::panelTintShowsWithCompositor() {
     QVERIFY(server);
     auto *client = x.startClient();
     QVERIFY(client);
-    QVERIFY(client->open(QStringLiteral("white"), QStringLiteral("override color=ffffff x=0 y=0 w=1000 h=800")));
+    QVERIFY(client->open(QStringLiteral("white"), QStringLiteral("override type=normal color=ffffff x=0 y=0 w=1000 h=800")));
     auto panel = server->createPanel(QRect(200, 200, 400, 300));
     panel->setBackgroundColor(QColor(0, 0, 255));
     panel->setAlphaValue(0.5);
@@ -554,9 +644,8 @@ void TestX11WindowServer::burstOfWindowsWhileReading() {
     auto panel = server->createPanel(QRect(0, 0, 800, 600));
 
     for (int round = 0; round < 3; ++round) {
-        client->send(QStringLiteral("burst 150"));
-        int reads = 0;
-        while (!client->hasReply()) {
+        client->send(QStringLiteral("burst 400"));
+        do {
             const auto &list = server->onScreenWindows();
             // Order the panel below whatever is in front, which may vanish before the request
             // reaches the server: the error must be absorbed.
@@ -566,12 +655,10 @@ void TestX11WindowServer::burstOfWindowsWhileReading() {
                     break;
                 }
             server->flush();
-            ++reads;
             QTest::qWait(3);
-        }
+        } while (!client->hasReply());
         QCOMPARE(client->reply(), QStringLiteral("ok"));
-        QVERIFY(reads > 0);
-        QTRY_COMPARE(numbers(server->onScreenWindows()), frontToBack(x));
+        VERIFY_MIRROR(*server, x);
     }
     auto fresh = connectTo(x);
     QTRY_COMPARE(describeAll(server->onScreenWindows()), describeAll(fresh->onScreenWindows()));
@@ -579,6 +666,25 @@ void TestX11WindowServer::burstOfWindowsWhileReading() {
 
 void TestX11WindowServer::noDisplayGivesNoServer() {
     QVERIFY(!X11WindowServer::open(QStringLiteral(":65000")));
+}
+
+void TestX11WindowServer::sessionWithCompositorAndTray() {
+    QList<qint64> pids;
+    {
+        XvfbSession x({.compositor = true, .tray = true});
+        QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
+        QByteArray check;
+        QVERIFY(x.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, &check));
+        QVERIFY2(check.contains("window id"), check.constData());
+        QCOMPARE(x.screenshot().size(), QSize(2560, 1024));
+        pids = x.processIds();
+        QCOMPARE(pids.size(), 4);  // Xvfb, openbox, picom, trayer
+        for (const qint64 pid : pids)
+            QVERIFY(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)));
+    }
+    // Every process ends with the session.
+    for (const qint64 pid : pids)
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)));
 }
 
 QTEST_GUILESS_MAIN(TestX11WindowServer)

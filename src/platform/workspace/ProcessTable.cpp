@@ -77,6 +77,18 @@ ProcessTable::Slot *ProcessTable::lookup(std::int32_t pid) {
             ::close(slot.pidfd);
         m_slots.erase(it);
     }
+    // Processes that ended hold a pidfd each until looked up again; let go of them now and then.
+    if (m_slots.size() >= 256) {
+        for (auto i = m_slots.begin(); i != m_slots.end();) {
+            if (i->second.pidfd < 0 || hasEnded(i->second.pidfd)) {
+                if (i->second.pidfd >= 0)
+                    ::close(i->second.pidfd);
+                i = m_slots.erase(i);
+            } else {
+                ++i;
+            }
+        }
+    }
     // Open the pidfd before reading, so that the start time read belongs to the watched process.
     const int fd = openPidfd(pid);
     const std::uint64_t start = readStartTime(pid);

@@ -64,8 +64,7 @@ X11OverlayPanel::X11OverlayPanel(X11WindowServer *server, const QRect &frame) : 
     xcb_icccm_set_wm_hints(c, m_window, &hints);
     setCardinal(atoms[Atom::_NET_WM_WINDOW_OPACITY], X11WindowServer::opacityFromAlpha(m_alpha));
 
-    server->registerPanel(m_window, QRect(frame.topLeft(), QSize(std::max(1, frame.width()), std::max(1, frame.height()))),
-                          X11WindowServer::alphaFromOpacity(X11WindowServer::opacityFromAlpha(m_alpha)));
+    server->registerPanel(m_window, X11WindowServer::alphaFromOpacity(X11WindowServer::opacityFromAlpha(m_alpha)));
     server->scheduleFlush();
 }
 
@@ -106,6 +105,8 @@ void X11OverlayPanel::applyOpacity() {
 }
 
 void X11OverlayPanel::setFrame(const QRect &frame) {
+    if (frame == m_frame)
+        return;
     m_frame = frame;
     if (m_server)
         m_server->movePanel(m_window, frame);
@@ -118,16 +119,19 @@ std::optional<ScreenInfo> X11OverlayPanel::screen() const {
 }
 
 void X11OverlayPanel::orderOut() {
-    if (m_server)
+    if (m_server && m_visible)
         m_server->unmapPanel(m_window);
+    m_visible = false;
 }
 
 void X11OverlayPanel::orderFrontRegardless() {
+    m_visible = true;
     if (m_server)
         m_server->placePanel(m_window, X11WindowServer::Placement::Front);
 }
 
 void X11OverlayPanel::orderBelow(WindowNumber number) {
+    m_visible = true;
     if (!m_server)
         return;
     if (number == 0)
@@ -149,6 +153,6 @@ void X11OverlayPanel::center() {
     setFrame(frame);
 }
 
-bool X11OverlayPanel::isVisible() const { return m_server && m_server->isPanelViewable(m_window); }
+bool X11OverlayPanel::isVisible() const { return m_visible; }
 
 }  // namespace platform::x11

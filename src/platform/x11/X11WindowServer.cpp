@@ -94,14 +94,18 @@ X11WindowServer::X11WindowServer(xcb_connection_t *c, int screenNumber) : m_c(c)
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11WindowServer::processEvents);
 
-    // A monitor set with `xrandr --setmonitor` changes the monitors without any RandR event,
-    // so the list is also asked for once a second; the reply is picked up without waiting.
+    // Once a second, two requests whose replies are picked up without waiting: the monitors,
+    // since a monitor set with `xrandr --setmonitor` changes them without any RandR event;
+    // and the root's children, to check the mirror's stacking against the server's.
     m_monitorPoll.setInterval(1000);
     connect(&m_monitorPoll, &QTimer::timeout, this, [this] {
-        if (usable() && m_hasRandr && !m_monitorRequest) {
+        if (!usable())
+            return;
+        if (m_hasRandr && !m_monitorRequest)
             requestMonitors();
-            xcb_flush(m_c);
-        }
+        if (!m_stackCheck)
+            m_stackCheck = xcb_query_tree(m_c, m_root).sequence;
+        xcb_flush(m_c);
     });
     m_monitorPoll.start();
 
@@ -113,6 +117,8 @@ X11WindowServer::~X11WindowServer() {
     if (m_c) {
         if (m_monitorRequest)
             xcb_discard_reply(m_c, *m_monitorRequest);
+        if (m_stackCheck)
+            xcb_discard_reply(m_c, *m_stackCheck);
         xcb_disconnect(m_c);
     }
 }
@@ -160,22 +166,93 @@ void X11WindowServer::scheduleFlush() {
     m_flushScheduled = true;
     QMetaObject::invokeMethod(this, [this] {
         m_flushScheduled = false;
-        if (usable())
-            xcb_flush(m_c);
+        flush();
     }, Qt::QueuedConnection);
 }
 
+void X11WindowServer::sendPendingUnmaps() {
+    // An order out followed by an order in before the flush (the tick does that at every
+    // placement on a single screen) must not unmap and map the panel: that would flash.
+    for (auto &[window, state] : m_panels) {
+        if (!state.hideRequested)
+            continue;
+        state.hideRequested = false;
+        state.hidden = true;
+        xcb_unmap_window(m_c, window);
+    }
+}
+
 void X11WindowServer::flush() {
-    if (usable())
-        xcb_flush(m_c);
+    if (!usable())
+        return;
+    sendPendingUnmaps();
+    xcb_flush(m_c);
+}
+
+void X11WindowServer::checkStacking(XcbPtr<xcb_generic_event_t> held) {
+    void *raw = nullptr;
+    xcb_generic_error_t *error = nullptr;
+    if (!xcb_poll_for_reply(m_c, *m_stackCheck, &raw, &error)) {
+        if (held)
+            handleEvent(held.get());
+        return;
+    }
+    const std::uint32_t asked = *m_stackCheck;
+    m_stackCheck.reset();
+    std::free(error);
+    XcbPtr<xcb_query_tree_reply_t> tree(static_cast<xcb_query_tree_reply_t *>(raw));
+    // A full read since the request already knows more than this answer.
+    if (!tree || sequenceBefore(asked, m_discardBefore)) {
+        if (held)
+            handleEvent(held.get());
+        return;
+    }
+
+    // The answer describes the server after every event stamped before it and before every
+    // event stamped with it or later: apply the former, compare, then go on with the rest.
+    std::vector<XcbPtr<xcb_generic_event_t>> later;
+    if (held)
+        later.push_back(std::move(held));
+    while (xcb_generic_event_t *e = xcb_poll_for_queued_event(m_c)) {
+        XcbPtr<xcb_generic_event_t> event(e);
+        if (sequenceBefore(event->full_sequence, asked) && later.empty())
+            handleEvent(event.get());
+        else
+            later.push_back(std::move(event));
+    }
+    ++m_stackChecks;
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    const std::vector<xcb_window_t> order(children, children + xcb_query_tree_children_length(tree.get()));
+    if (order != m_stack && !m_doubt) {
+        std::vector<xcb_window_t> a = order, b = m_stack;
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        if (a == b) {
+            qCDebug(lcX11) << "stacking differed from the server's; taking the server's order";
+            m_stack = order;
+            ++m_stackRepairs;
+            m_listDirty = true;
+        } else {
+            m_doubt = true;
+        }
+    }
+    for (auto &e : later)
+        handleEvent(e.get());
 }
 
 void X11WindowServer::processEvents() {
     if (!usable())
         return;
+    if (m_stackCheck)
+        checkStacking({});
     while (xcb_generic_event_t *raw = xcb_poll_for_event(m_c)) {
         XcbPtr<xcb_generic_event_t> event(raw);
-        handleEvent(event.get());
+        // An event stamped after the stacking check came after its answer: compare before
+        // the event changes the mirror.
+        if (m_stackCheck && !sequenceBefore(event->full_sequence, *m_stackCheck))
+            checkStacking(std::move(event));
+        else
+            handleEvent(event.get());
     }
     if (m_monitorRequest) {
         void *reply = nullptr;
@@ -194,12 +271,6 @@ void X11WindowServer::processEvents() {
         m_monitorPoll.stop();
         m_list.clear();
     }
-}
-
-bool X11WindowServer::isEcho(const TopLevel &t, const xcb_generic_event_t *event) const {
-    // The mirror already holds the outcome of our latest request on a panel of ours; events it
-    // caused earlier must not take the mirror back.
-    return t.ours && sequenceBefore(event->full_sequence, t.lastOwnRequest);
 }
 
 void X11WindowServer::handleEvent(const xcb_generic_event_t *event) {
@@ -240,7 +311,6 @@ void X11WindowServer::handleEvent(const xcb_generic_event_t *event) {
         const auto *e = reinterpret_cast<const xcb_destroy_notify_event_t *>(event);
         if (e->event != m_root)
             break;
-        m_destroyedPanels.erase(e->window);
         if (find(e->window))
             removeTopLevel(e->window);
         break;
@@ -252,14 +322,14 @@ void X11WindowServer::handleEvent(const xcb_generic_event_t *event) {
                                         : reinterpret_cast<const xcb_unmap_notify_event_t *>(event)->event;
         const xcb_window_t window = map ? reinterpret_cast<const xcb_map_notify_event_t *>(event)->window
                                         : reinterpret_cast<const xcb_unmap_notify_event_t *>(event)->window;
-        if (parent != m_root || m_destroyedPanels.count(window))
+        if (parent != m_root)
             break;
         TopLevel *t = find(window);
         if (!t) {
             m_doubt = true;
             break;
         }
-        if (isEcho(*t, event) || t->viewable == map)
+        if (t->viewable == map)
             break;
         t->viewable = map;
         m_listDirty = true;
@@ -271,15 +341,13 @@ void X11WindowServer::handleEvent(const xcb_generic_event_t *event) {
             m_monitorsDirty = true;
             break;
         }
-        if (e->event != m_root || m_destroyedPanels.count(e->window))
+        if (e->event != m_root)
             break;
         TopLevel *t = find(e->window);
         if (!t || (e->above_sibling && !find(e->above_sibling))) {
             m_doubt = true;
             break;
         }
-        if (isEcho(*t, event))
-            break;
         const QRect geometry = outerGeometry(e->x, e->y, e->width, e->height, e->border_width);
         bool changed = geometry != t->geometry;
         t->geometry = geometry;
@@ -354,8 +422,17 @@ void X11WindowServer::handleEvent(const xcb_generic_event_t *event) {
     case XCB_PROPERTY_NOTIFY: {
         const auto *e = reinterpret_cast<const xcb_property_notify_event_t *>(event);
         if (e->window == m_root) {
-            if (e->atom == m_atoms[Atom::_NET_ACTIVE_WINDOW])
+            if (e->atom == m_atoms[Atom::_NET_ACTIVE_WINDOW]) {
                 m_activeDirty = true;
+            } else if (e->atom == m_atoms[Atom::_NET_CLIENT_LIST]) {
+                // Only frames whose client we do not know need it.
+                for (const auto &[id, t] : m_windows) {
+                    if (t.viewable && !t.ours && !t.overrideRedirect && t.client == id) {
+                        m_clientListDirty = m_listDirty = true;
+                        break;
+                    }
+                }
+            }
             break;
         }
         const xcb_atom_t a = e->atom;
@@ -399,8 +476,27 @@ void X11WindowServer::addTopLevel(xcb_window_t window, const QRect &geometry, bo
     t.geometry = geometry;
     t.overrideRedirect = overrideRedirect;
     t.description.number = window;
+    adoptIfPanel(window, t);
     m_windows.emplace(window, std::move(t));
     m_stack.push_back(window);
+}
+
+void X11WindowServer::adoptIfPanel(xcb_window_t window, TopLevel &t) const {
+    const auto panel = m_panels.find(window);
+    if (panel == m_panels.end())
+        return;
+    // Our own panel: its record is known without asking the server. It matches what a fresh
+    // read of its properties gives (see X11OverlayPanel's constructor).
+    t.ours = true;
+    t.fetched = true;
+    t.instance = QStringLiteral("umbrato");
+    t.windowClass = QStringLiteral("Umbrato");
+    t.description.number = window;
+    t.description.ownerPid = std::int32_t(::getpid());
+    t.description.ownerName = t.windowClass;
+    t.description.alpha = panel->second.alpha;
+    t.description.name.reset();
+    t.description.level = kNormalWindowLevel;
 }
 
 void X11WindowServer::removeTopLevel(xcb_window_t window) {
@@ -515,12 +611,7 @@ void X11WindowServer::resynchronise() {
         attributeCookies[i] = xcb_get_window_attributes(m_c, children[i]);
         geometryCookies[i] = xcb_get_geometry(m_c, children[i]);
     }
-    std::vector<xcb_query_tree_cookie_t> parentCookies(clientList.size());
-    for (std::size_t i = 0; i < clientList.size(); ++i)
-        parentCookies[i] = xcb_query_tree(m_c, clientList[i]);
-
-    std::unordered_map<xcb_window_t, TopLevel> previous;
-    previous.swap(m_windows);
+    m_windows.clear();
     m_stack.clear();
     m_clientOwner.clear();
     for (int i = 0; i < childCount; ++i) {
@@ -529,54 +620,61 @@ void X11WindowServer::resynchronise() {
         if (!attributes || !geometry)
             continue;  // gone since the tree was read
         TopLevel t;
-        if (const auto old = previous.find(children[i]); old != previous.end() && old->second.ours)
-            t = old->second;  // our panel: its record is ours to keep
         t.client = children[i];
         t.geometry = outerGeometry(geometry->x, geometry->y, geometry->width, geometry->height, geometry->border_width);
         t.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         t.inputOnly = attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY;
         t.overrideRedirect = attributes->override_redirect;
         t.description.number = children[i];
-        t.fetched = t.ours;
-        t.selected = false;
-        t.lastOwnRequest = 0;
+        adoptIfPanel(children[i], t);
         m_windows.emplace(children[i], std::move(t));
         m_stack.push_back(children[i]);
     }
     countRoundTrip();
 
+    attachClients(clientList);
+    m_listDirty = true;
+}
+
+void X11WindowServer::attachClients(const std::vector<std::uint32_t> &clients) {
     // Clients sit directly in their frame with openbox and most window managers; walk up for
     // those that nest deeper.
-    std::vector<std::pair<xcb_window_t, xcb_window_t>> pending;  // (client, window to ask)
-    for (std::size_t i = 0; i < clientList.size(); ++i)
-        pending.emplace_back(clientList[i], 0), pending.back().second = 0;
-    std::vector<xcb_query_tree_cookie_t> cookies = std::move(parentCookies);
+    std::vector<std::pair<xcb_window_t, xcb_query_tree_cookie_t>> pending;
+    for (const std::uint32_t client : clients)
+        if (!m_clientOwner.count(client) && !m_windows.count(client))
+            pending.emplace_back(client, xcb_query_tree(m_c, client));
     for (int depth = 0; depth < 8 && !pending.empty(); ++depth) {
-        std::vector<std::pair<xcb_window_t, xcb_window_t>> next;
-        std::vector<xcb_window_t> ask;
-        for (std::size_t i = 0; i < pending.size(); ++i) {
-            auto reply = takeReply<xcb_query_tree_reply_t>(m_c, cookies[i], xcb_query_tree_reply);
-            if (!reply || reply->parent == XCB_WINDOW_NONE)
+        std::vector<std::pair<xcb_window_t, xcb_query_tree_cookie_t>> next;
+        for (const auto &[client, cookie] : pending) {
+            auto reply = takeReply<xcb_query_tree_reply_t>(m_c, cookie, xcb_query_tree_reply);
+            if (!reply || reply->parent == XCB_WINDOW_NONE || reply->parent == m_root)
                 continue;
-            const xcb_window_t client = pending[i].first;
-            if (reply->parent == m_root)
-                continue;  // a client that is itself a top-level: its own client
             if (TopLevel *frame = find(reply->parent)) {
-                frame->client = client;
+                if (frame->client != client) {
+                    frame->client = client;
+                    frame->fetched = frame->selected = false;
+                }
                 m_clientOwner[client] = reply->parent;
             } else {
-                next.emplace_back(client, reply->parent);
+                next.emplace_back(client, xcb_query_tree(m_c, reply->parent));
             }
         }
         countRoundTrip();
-        cookies.clear();
-        for (const auto &[client, window] : next)
-            cookies.push_back(xcb_query_tree(m_c, window));
         pending = std::move(next);
     }
-    for (std::size_t i = 0; i < cookies.size(); ++i)
-        xcb_discard_reply(m_c, cookies[i].sequence);
-    m_listDirty = true;
+    for (const auto &[client, cookie] : pending)
+        xcb_discard_reply(m_c, cookie.sequence);
+    scheduleEventDrain();
+}
+
+void X11WindowServer::refreshClientList() {
+    // A frame shows before its client is known when the reparenting happened before we looked;
+    // the window manager's client list names it.
+    m_clientListDirty = false;
+    auto cookie = xcb_get_property(m_c, 0, m_root, m_atoms[Atom::_NET_CLIENT_LIST], XCB_ATOM_WINDOW, 0, 65536);
+    auto reply = takeProperty(m_c, cookie);
+    countRoundTrip();
+    attachClients(cardinalValues(reply.get()));
 }
 
 void X11WindowServer::fetchProperties() {
@@ -643,6 +741,7 @@ void X11WindowServer::fetchProperties() {
             }
         }
         t.fetched = true;
+        t.application.reset();
         if (!attributes) {
             // Gone between the event and the read; its DestroyNotify is on its way.
             t.viewable = false;
@@ -677,6 +776,8 @@ void X11WindowServer::fetchProperties() {
 }
 
 void X11WindowServer::rebuildList() {
+    if (m_clientListDirty)
+        refreshClientList();
     fetchProperties();
     m_list.clear();
     for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it) {
@@ -815,16 +916,21 @@ std::optional<RunningApplication> X11WindowServer::frontmostApplication() {
             return std::nullopt;
         rebuildList();
     }
-    RunningApplication app;
-    app.pid = t->description.ownerPid;
-    if (!t->windowClass.isEmpty() || !t->instance.isEmpty()) {
-        const DesktopEntryMatch match = DesktopEntryIndex::shared().matchForWindowClass(t->instance, t->windowClass);
-        app.bundleIdentifier = match.bundleIdentifier;
-        app.localizedName = match.name;
-    } else {
-        app.localizedName = t->description.ownerName;
+    // Kept with the record until its properties are read again, so that the call each tick
+    // costs a lookup; a desktop entry installed later shows from the next change of the window.
+    if (!t->application) {
+        RunningApplication app;
+        app.pid = t->description.ownerPid;
+        if (!t->windowClass.isEmpty() || !t->instance.isEmpty()) {
+            const DesktopEntryMatch match = DesktopEntryIndex::shared().matchForWindowClass(t->instance, t->windowClass);
+            app.bundleIdentifier = match.bundleIdentifier;
+            app.localizedName = match.name;
+        } else {
+            app.localizedName = t->description.ownerName;
+        }
+        t->application = app;
     }
-    return app;
+    return t->application;
 }
 
 ProcessIdentity X11WindowServer::activeApplicationIdentity() {
@@ -905,26 +1011,26 @@ std::unique_ptr<OverlayPanel> X11WindowServer::createPanel(const QRect &frame) {
     return std::make_unique<X11OverlayPanel>(this, frame);
 }
 
-void X11WindowServer::registerPanel(xcb_window_t window, const QRect &frame, float alpha) {
-    addTopLevel(window, frame, true);
-    TopLevel &t = m_windows[window];
-    t.ours = true;
-    t.fetched = true;
-    t.windowClass = QStringLiteral("Umbrato");
-    t.instance = QStringLiteral("umbrato");
-    t.description.ownerPid = std::int32_t(::getpid());
-    t.description.ownerName = t.windowClass;
-    t.description.alpha = alpha;
-    t.description.level = kNormalWindowLevel;
+void X11WindowServer::sync() {
+    if (!usable())
+        return;
+    sendPendingUnmaps();
+    std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+    countRoundTrip();
+    processEvents();
 }
 
-bool X11WindowServer::isPanelViewable(xcb_window_t window) const {
-    const auto it = m_windows.find(window);
-    return it != m_windows.end() && it->second.viewable;
+void X11WindowServer::registerPanel(xcb_window_t window, float alpha) {
+    // The record comes with the CreateNotify: only the server knows where the new window
+    // stands among windows created at the same time by others. One round trip, once per
+    // panel, so that the panel is in the mirror before it is ordered.
+    m_panels[window].alpha = alpha;
+    sync();
 }
+
 
 void X11WindowServer::placePanel(xcb_window_t window, Placement placement, xcb_window_t sibling) {
-    ensureCurrent();
+    onScreenWindows();  // levels and types of new windows decide where "front" and "bottom" are
     TopLevel *panel = find(window);
     if (!panel || !usable())
         return;
@@ -979,6 +1085,8 @@ void X11WindowServer::placePanel(xcb_window_t window, Placement placement, xcb_w
     }
     }
 
+    PanelState &state = m_panels[window];
+    state.hideRequested = false;
     // Where is the panel now, seen from `above` upwards, skipping our other panels?
     bool inPlace = panel->viewable;
     if (inPlace) {
@@ -995,8 +1103,15 @@ void X11WindowServer::placePanel(xcb_window_t window, Placement placement, xcb_w
             break;
         }
     }
-    if (inPlace)
+    const bool mustMap = !panel->viewable || state.hidden;
+    state.hidden = false;
+    if (inPlace) {
+        if (mustMap) {
+            xcb_map_window(m_c, window);
+            scheduleFlush();
+        }
         return;
+    }
 
     std::uint32_t values[2];
     std::uint16_t mask = XCB_CONFIG_WINDOW_STACK_MODE;
@@ -1006,49 +1121,37 @@ void X11WindowServer::placePanel(xcb_window_t window, Placement placement, xcb_w
         values[n++] = configureSibling;
     }
     values[n++] = mode;
-    panel->lastOwnRequest = xcb_configure_window(m_c, window, mask, values).sequence;
-    if (mode == XCB_STACK_MODE_BELOW && configureSibling) {
-        // Directly below the sibling: remove the panel first, then insert it before the sibling.
-        m_stack.erase(std::find(m_stack.begin(), m_stack.end(), window));
-        m_stack.insert(std::find(m_stack.begin(), m_stack.end(), configureSibling), window);
-    } else {
-        restackAbove(window, configureSibling);
-    }
-    if (!panel->viewable) {
-        panel->lastOwnRequest = xcb_map_window(m_c, window).sequence;
-        panel->viewable = true;
-    }
-    m_listDirty = true;
+    // The mirror moves when the server's ConfigureNotify comes back, not before: other
+    // windows' events in flight may name the panel as their sibling, and they mean the panel
+    // where it stood then.
+    xcb_configure_window(m_c, window, mask, values);
+    if (mustMap)
+        xcb_map_window(m_c, window);
     scheduleFlush();
 }
 
 void X11WindowServer::unmapPanel(xcb_window_t window) {
-    TopLevel *panel = find(window);
-    if (!panel || !panel->viewable || !usable())
+    if (!usable())
         return;
-    panel->lastOwnRequest = xcb_unmap_window(m_c, window).sequence;
-    panel->viewable = false;
-    m_listDirty = true;
-    scheduleFlush();
+    if (const auto it = m_panels.find(window); it != m_panels.end()) {
+        it->second.hideRequested = true;
+        scheduleFlush();
+    }
 }
 
 void X11WindowServer::movePanel(xcb_window_t window, const QRect &frame) {
-    TopLevel *panel = find(window);
-    if (!panel || !usable() || panel->geometry == frame)
+    if (!usable())
         return;
     const std::uint32_t values[] = {std::uint32_t(frame.x()), std::uint32_t(frame.y()),
                                     std::uint32_t(std::max(1, frame.width())), std::uint32_t(std::max(1, frame.height()))};
-    panel->lastOwnRequest = xcb_configure_window(m_c, window,
-                                                 XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                                                     XCB_CONFIG_WINDOW_HEIGHT,
-                                                 values)
-                                .sequence;
-    panel->geometry = QRect(frame.topLeft(), QSize(values[2], values[3]));
-    m_listDirty |= panel->viewable;
+    xcb_configure_window(m_c, window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
     scheduleFlush();
 }
 
 void X11WindowServer::setPanelAlpha(xcb_window_t window, float alpha) {
+    m_panels[window].alpha = alpha;
     if (TopLevel *panel = find(window); panel && panel->description.alpha != alpha) {
         panel->description.alpha = alpha;
         m_listDirty |= panel->viewable;
@@ -1059,8 +1162,7 @@ void X11WindowServer::destroyPanel(xcb_window_t window) {
     if (!usable())
         return;
     xcb_destroy_window(m_c, window);
-    m_destroyedPanels.insert(window);
-    removeTopLevel(window);
+    m_panels.erase(window);
     scheduleFlush();
 }
 

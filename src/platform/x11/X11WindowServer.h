@@ -1,10 +1,21 @@
 // The window server over xcb: a mirror of the root's children in stacking order, kept from X
-// events, answers the window list; RandR monitors answer the screens; overlay panels are
-// override-redirect windows of ours. Main thread only.
+// events only (our own requests included: the mirror moves when their events come back), read
+// anew after any doubt (an X error, an unknown window or sibling) and checked once a second
+// against a QueryTree whose answer is picked up without waiting. RandR monitors answer the
+// screens; overlay panels are override-redirect windows of ours. Main thread only.
+//
+// Levels from the EWMH type (the first known one in the list) and state:
+//   DOCK -> status (25); MENU, DROPDOWN_MENU, POPUP_MENU, TOOLTIP, NOTIFICATION, COMBO, DND
+//   -> pop-up menu (101); UTILITY, TOOLBAR, SPLASH -> floating (3); DESKTOP -> -1000 (under
+//   everything); NORMAL, DIALOG -> normal (0); no known type: pop-up menu for an
+//   override-redirect window, else normal; a normal window with _NET_WM_STATE_ABOVE -> floating.
+// Owner: pid from _NET_WM_PID of the client, else X-Resource; name from the WM_CLASS class,
+// else /proc/<pid>/comm.
 #pragma once
 
 #include "platform/WindowServer.h"
 #include "platform/x11/X11Atoms_p.h"
+#include "platform/x11/XcbHelpers_p.h"
 
 #include <QObject>
 #include <QRect>
@@ -17,7 +28,6 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class QSocketNotifier;
@@ -52,7 +62,12 @@ public:
 
     // Counts for tests and benchmarks: full reads of the tree, and waits for a reply.
     int resynchronisationCount() const { return m_resyncCount; }
+    // Times the once-a-second check found the mirror's stacking wrong and took the server's.
+    int stackingRepairCount() const { return m_stackRepairs; }
+    int stackingCheckCount() const { return m_stackChecks; }
     std::uint64_t roundTripCount() const { return m_roundTrips; }
+    // Sends what is buffered, waits until the server has handled it, then reads the events.
+    void sync();
     // Makes the next call read everything anew, as after an X error.
     void markInDoubt() { m_doubt = true; }
 
@@ -62,13 +77,12 @@ public:
     xcb_window_t rootWindow() const { return m_root; }
     const X11Atoms &atoms() const { return m_atoms; }
     std::uint32_t pixelFor(const QColor &color) const;
-    void registerPanel(xcb_window_t window, const QRect &frame, float alpha);
+    void registerPanel(xcb_window_t window, float alpha);
     void placePanel(xcb_window_t window, Placement placement, xcb_window_t sibling = 0);
     void unmapPanel(xcb_window_t window);
     void movePanel(xcb_window_t window, const QRect &frame);
     void setPanelAlpha(xcb_window_t window, float alpha);
     void destroyPanel(xcb_window_t window);
-    bool isPanelViewable(xcb_window_t window) const;
     void scheduleFlush();
 
     // Opacity as X carries it (_NET_WM_WINDOW_OPACITY) and back, the same way for every window.
@@ -87,18 +101,21 @@ private:
         bool fetched = false;         // properties read since they last changed
         bool selected = false;        // PropertyChange selected on `client`
         bool needsGeometry = false;
-        std::uint32_t lastOwnRequest = 0;  // our panels: sequence of our latest request on it
         QString instance, windowClass;     // WM_CLASS
         WindowDescription description;     // all but the bounds
+        std::optional<RunningApplication> application;  // as frontmostApplication() answers it
     };
 
     X11WindowServer(xcb_connection_t *c, int screenNumber);
     void processEvents();
+    void checkStacking(XcbPtr<xcb_generic_event_t> held);
     void handleEvent(const xcb_generic_event_t *event);
     void scheduleEventDrain();
     void ensureCurrent();
     void resynchronise();
     void fetchProperties();
+    void attachClients(const std::vector<std::uint32_t> &clients);
+    void refreshClientList();
     void rebuildList();
     void refreshActiveWindow();
     void refreshMonitors(bool wait);
@@ -112,7 +129,7 @@ private:
     // Moves `window` directly above `sibling` in the mirror (0: to the bottom); false when
     // it already stood there.
     bool restackAbove(xcb_window_t window, xcb_window_t sibling);
-    bool isEcho(const TopLevel &t, const xcb_generic_event_t *event) const;
+    void adoptIfPanel(xcb_window_t window, TopLevel &t) const;
     std::int64_t levelFor(const std::vector<std::uint32_t> &types, const std::vector<std::uint32_t> &states,
                           bool overrideRedirect, bool *desktop) const;
     void countRoundTrip() { ++m_roundTrips; }
@@ -131,9 +148,16 @@ private:
     std::vector<xcb_window_t> m_stack;  // every child of the root, bottom to top
     std::unordered_map<xcb_window_t, TopLevel> m_windows;
     std::unordered_map<xcb_window_t, xcb_window_t> m_clientOwner;  // client -> its top-level
-    std::unordered_set<xcb_window_t> m_destroyedPanels;
+    struct PanelState {
+        float alpha = 1.0f;
+        bool hideRequested = false;  // ordered out since the last flush; not sent yet
+        bool hidden = false;         // unmap sent and no map since (the echo may be on its way)
+    };
+    std::unordered_map<xcb_window_t, PanelState> m_panels;  // our live panels
+    void sendPendingUnmaps();
     std::vector<WindowDescription> m_list;
     bool m_listDirty = true;
+    bool m_clientListDirty = false;
     bool m_doubt = true;
     std::uint32_t m_discardBefore = 0;
     bool m_drainScheduled = false;
@@ -154,6 +178,9 @@ private:
     bool m_monitorsDirty = true;
     std::optional<unsigned int> m_monitorRequest;  // sequence of a GetMonitors in flight
     QTimer m_monitorPoll;
+    std::optional<unsigned int> m_stackCheck;  // sequence of a QueryTree in flight
+    int m_stackRepairs = 0;
+    int m_stackChecks = 0;
 
     int m_resyncCount = 0;
     std::uint64_t m_roundTrips = 0;

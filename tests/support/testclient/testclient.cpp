@@ -10,6 +10,7 @@
 //   opacity <key> <0..1>                             -> "ok"
 //   activate <key>                                   -> "ok" once _NET_ACTIVE_WINDOW names it
 //   clicks <key>                                     -> "<n>": button presses it received
+//   openmany <n>                                     -> "ok" once n more managed windows show
 //   burst <n>                                        -> "ok": n windows created, mapped and
 //                                                       destroyed as fast as possible
 //   sync                                             -> "ok"
@@ -261,6 +262,29 @@ std::string command(const std::string &line) {
         return open(args);
     if (verb == "sync") {
         sync();
+        return "ok";
+    }
+    if (verb == "openmany") {
+        int n = 0;
+        args >> n;
+        std::vector<xcb_window_t> made;
+        for (int i = 0; i < n; ++i) {
+            const xcb_window_t id = xcb_generate_id(c);
+            const std::uint32_t values[] = {0x808080};
+            xcb_create_window(c, XCB_COPY_FROM_PARENT, id, screen->root, std::int16_t(i % 40 * 30),
+                              std::int16_t(i % 25 * 30), 200, 150, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                              XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, values);
+            setTitle(id, "many " + std::to_string(i));
+            const std::uint32_t pid = std::uint32_t(getpid());
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+            xcb_map_window(c, id);
+            made.push_back(id);
+            windows["many" + std::to_string(windows.size())] = {id, false};
+        }
+        xcb_flush(c);
+        for (const xcb_window_t id : made)
+            if (!waitFor([&] { return viewable(id); }))
+                return "error not mapped";
         return "ok";
     }
     if (verb == "burst") {
