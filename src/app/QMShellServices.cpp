@@ -1,0 +1,80 @@
+// The shell's services, process-wide unless replaced.
+#include "app/QMShellServices.h"
+
+#include "engine/QMUserDefaults.h"
+#include "engine/RHAppExceptionManager.h"
+#include "engine/TRWindowIsolator.h"
+#include "kit/ResponderChain.h"
+#include "kit/TRWindowController.h"
+#include "platform/workspace/UrlOpener.h"
+#include "platform/x11/X11Beep.h"
+#include "platform/x11/X11RunningApplications.h"
+
+#include <QApplication>
+#include <QWidget>
+
+// The shell's resources live in this static library; every page reaches this file, so the
+// registration runs in any program that shows one.
+static int registerAppResources()
+{
+    Q_INIT_RESOURCE(app);
+    return 1;
+}
+static const int appResourcesRegistered = registerAppResources();
+
+QMShellServices &QMShellServices::current()
+{
+    static QMShellServices services;
+    return services;
+}
+
+QMUserDefaults &QMShellServices::defaults() const
+{
+    return defaultsOverride ? *defaultsOverride : QMUserDefaults::standardUserDefaults();
+}
+
+platform::UserDefaults &QMShellServices::store() const
+{
+    return defaults().store();
+}
+
+RHAppExceptionManager &QMShellServices::exceptions() const
+{
+    return exceptionsOverride ? *exceptionsOverride : RHAppExceptionManager::sharedManager();
+}
+
+TRWindowIsolator &QMShellServices::isolator() const
+{
+    return isolatorOverride ? *isolatorOverride : TRWindowIsolator::sharedInstance();
+}
+
+platform::RunningApplications &QMShellServices::runningApplications() const
+{
+    if (runningApplicationsOverride)
+        return *runningApplicationsOverride;
+    return platform::x11::X11RunningApplications::shared();
+}
+
+platform::Beep &QMShellServices::beep() const
+{
+    return beepOverride ? *beepOverride : platform::x11::X11Beep::shared();
+}
+
+void QMShellServices::openURL(const QUrl &url) const
+{
+    platform::UrlOpener::current().openUrl(url);
+}
+
+void QMShellServices::hideApplication() const
+{
+    if (applicationHider) {
+        applicationHider();
+        return;
+    }
+    // Only the windows of window controllers: the tray icon may be a top-level widget too, and
+    // it must stay.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && qobject_cast<TRWindowController *>(kit::controllerForWidget(window)))
+            window->hide();
+    }
+}

@@ -1,0 +1,95 @@
+// Grouping of client windows into running applications, and icons from desktop entries.
+#include "platform/workspace/RunningApplications.h"
+
+#include "platform/workspace/DesktopEntryIndex.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QIcon>
+#include <QTextStream>
+
+namespace platform {
+
+namespace {
+constexpr int kIconSize = 64;
+
+// The Icon value of the [Desktop Entry] group.
+QString iconKeyOfDesktopFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QTextStream in(&file);
+    bool inMainGroup = false;
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inMainGroup = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        if (inMainGroup && line.startsWith(QLatin1String("Icon="))) 
+            return line.mid(5).trimmed();
+    }
+    return {};
+}
+}  // namespace
+
+QImage desktopEntryIcon(const QString &desktopEntryId)
+{
+    if (desktopEntryId.isEmpty() || desktopEntryId.contains(QLatin1Char('/')) ||
+        desktopEntryId.startsWith(QLatin1Char('.')))
+        return {};
+    for (const QString &directory : DesktopEntryIndex::applicationDirectories()) {
+        const QString path = directory + QLatin1Char('/') + desktopEntryId + QLatin1String(".desktop");
+        if (!QFileInfo::exists(path))
+            continue;
+        const QString icon = iconKeyOfDesktopFile(path);
+        if (icon.isEmpty())
+            return {};
+        if (QFileInfo(icon).isAbsolute())
+            return QImage(icon);
+        const QIcon themed = QIcon::fromTheme(icon);
+        if (themed.isNull())
+            return {};
+        return themed.pixmap(kIconSize, kIconSize).toImage();
+    }
+    return {};
+}
+
+QList<RunningApplicationRecord> groupClientWindows(const QList<ClientWindowInfo> &windows)
+{
+    QList<RunningApplicationRecord> records;
+    QHash<std::int32_t, qsizetype> byPid;
+    QList<bool> named;
+    for (const ClientWindowInfo &window : windows) {
+        qsizetype index = window.pid ? byPid.value(window.pid, -1) : -1;
+        if (index < 0) {
+            RunningApplicationRecord record;
+            record.pid = window.pid;
+            record.activationPolicy = ActivationPolicyAccessory;
+            records.append(record);
+            named.append(false);
+            index = records.size() - 1;
+            if (window.pid)
+                byPid.insert(window.pid, index);
+        }
+        RunningApplicationRecord &record = records[index];
+        if (window.inTaskbar)
+            record.activationPolicy = ActivationPolicyRegular;
+        if (!named[index] && (!window.instance.isEmpty() || !window.windowClass.isEmpty())) {
+            named[index] = true;
+            const DesktopEntryMatch match =
+                DesktopEntryIndex::shared().matchForWindowClass(window.instance, window.windowClass);
+            record.bundleIdentifier = match.bundleIdentifier;
+            record.localizedName = match.name;
+            if (match.fromDesktopEntry)
+                record.icon = desktopEntryIcon(match.bundleIdentifier);
+        }
+        if (record.icon.isNull() && !window.icon.isNull())
+            record.icon = window.icon;
+    }
+    return records;
+}
+
+}  // namespace platform
