@@ -2,6 +2,7 @@
 #include "app/ApplicationMain.h"
 
 #include "BuildSettings.h"
+#include "app/QMMainWindowController.h"
 #include "app/StatusMenu.h"
 #include "app/TRStoreHelper.h"
 #include "engine/QMUserDefaults.h"
@@ -15,11 +16,6 @@
 #include "platform/x11/CreateWindowServer.h"
 #include "platform/x11/DisplayProbe.h"
 #include "platform/x11/X11ProcessType.h"
-
-// Set by the build once the main window is in the tree (a changed answer rebuilds this file).
-#ifdef UMBRATO_HAS_MAIN_WINDOW
-#include "app/QMMainWindowController.h"
-#endif
 
 #include <QApplication>
 #include <QDir>
@@ -36,7 +32,6 @@
 namespace app {
 namespace {
 
-#ifdef UMBRATO_HAS_MAIN_WINDOW
 class MainWindowControllerHandle final : public AppDelegate::MainWindow {
 public:
     MainWindowControllerHandle() : m_controller(TRWindowController::controller<QMMainWindowController>()) {}
@@ -47,31 +42,6 @@ public:
 private:
     std::unique_ptr<QMMainWindowController> m_controller;
 };
-#else
-// Until the main window's pages are part of the build: a bare window in its place.
-class MainWindowControllerHandle final : public AppDelegate::MainWindow {
-public:
-    QWidget *window() override
-    {
-        if (!m_window) {
-            m_window = std::make_unique<QWidget>();
-            m_window->setWindowTitle(QString::fromLatin1(build::kBundleName));
-            m_window->resize(480, 320);
-        }
-        return m_window.get();
-    }
-    void actuallyShowWindow() override
-    {
-        window()->show();
-        m_window->raise();
-        m_window->activateWindow();
-    }
-    void selectModuleAtRow(int) override {}
-
-private:
-    std::unique_ptr<QWidget> m_window;
-};
-#endif
 
 class StatusItemHandle final : public AppDelegate::StatusItem {
 public:
