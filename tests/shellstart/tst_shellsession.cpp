@@ -1,39 +1,75 @@
-// The umbrato program in a private X session: the first start shows the welcome window, kept
-// out of the taskbar as the Dock-icon default asks; a second start hands over and ends.
+// The umbrato program in a private X session: the first start shows the welcome window, a later
+// one the main window, each in or out of the taskbar as "showIconInDock" says; a second start
+// hands over to the running one and ends.
 #include <QtTest>
 
+#include "platform/core/TRCore.h"
+#include "platform/defaults/UserDefaults.h"
 #include "support/XvfbSession.h"
 
 #include <QProcess>
 
-#include <memory>
-
 class TestShellSession : public QObject {
     Q_OBJECT
 private slots:
-    void firstStartWelcomesAndSecondStartHandsOver();
+    void startUp_data();
+    void startUp();
 };
 
 namespace {
-// The id of the first viewable window with that exact name, or an empty string.
-QString findWindow(XvfbSession &session, const QString &name)
+// The viewable windows of that process that the window manager manages (the overlay panels
+// are override-redirect), as xdotool finds them by _NET_WM_PID.
+QStringList windowsOf(XvfbSession &session, qint64 pid)
 {
     QByteArray output;
     session.run(QStringLiteral("xdotool"),
-                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                 QStringLiteral("^%1$").arg(name)},
+                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                 QString::number(pid)},
                 &output);
-    return QString::fromLatin1(output.trimmed().split('\n').value(0));
+    QStringList managed;
+    for (const QString &window : QString::fromLatin1(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        QByteArray info;
+        session.run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}, &info);
+        if (info.contains("Override Redirect State: no"))
+            managed.append(window);
+    }
+    return managed;
+}
+
+QByteArray propertyOf(XvfbSession &session, const QString &window, const QString &property)
+{
+    QByteArray output;
+    session.run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, property}, &output);
+    return output;
 }
 }  // namespace
 
-void TestShellSession::firstStartWelcomesAndSecondStartHandsOver()
+void TestShellSession::startUp_data()
 {
+    QTest::addColumn<bool>("welcomeSeen");
+    QTest::addColumn<bool>("showIconInDock");
+    QTest::addColumn<QString>("expectedWindowName");
+    QTest::newRow("first start, no Dock icon") << false << false << "Welcome to Umbrato";
+    QTest::newRow("later start, no Dock icon") << true << false << "";
+    QTest::newRow("later start, Dock icon") << true << true << "";
+}
+
+void TestShellSession::startUp()
+{
+    QFETCH(bool, welcomeSeen);
+    QFETCH(bool, showIconInDock);
+    QFETCH(QString, expectedWindowName);
     XvfbSession session;
     QVERIFY2(session.isRunning(), qPrintable(session.errorString()));
     QProcessEnvironment environment = session.environment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), environment.value(QStringLiteral("HOME")));
+    {
+        platform::UserDefaults store(environment.value(QStringLiteral("XDG_CONFIG_HOME")) +
+                                     QStringLiteral("/umbrato/app.umbrato.Umbrato.plist"));
+        store.setBool(welcomeSeen, QString::fromLatin1(TRCore::kWelcomeShownKey));
+        store.setBool(showIconInDock, QStringLiteral("showIconInDock"));
+    }
 
     QProcess first;
     first.setProcessEnvironment(environment);
@@ -41,18 +77,22 @@ void TestShellSession::firstStartWelcomesAndSecondStartHandsOver()
     first.start(QStringLiteral(UMBRATO_EXECUTABLE), {});
     QVERIFY(first.waitForStarted());
 
-    QString welcome;
-    QTRY_VERIFY_WITH_TIMEOUT(!(welcome = findWindow(session, QStringLiteral("Welcome to Umbrato"))).isEmpty(), 20000);
-    QByteArray state;
-    QTRY_VERIFY_WITH_TIMEOUT((session.run(QStringLiteral("xprop"),
-                                          {QStringLiteral("-id"), welcome, QStringLiteral("_NET_WM_STATE")}, &state),
-                              state.contains("_NET_WM_STATE_SKIP_TASKBAR") && state.contains("_NET_WM_STATE_SKIP_PAGER")),
-                             10000);
-
-    // The first start was recorded: the settings file says so.
-    QFile settings(environment.value(QStringLiteral("XDG_CONFIG_HOME")) +
-                   QStringLiteral("/umbrato/app.umbrato.Umbrato.plist"));
-    QTRY_VERIFY(settings.exists());
+    // Exactly one window of ours shows: the welcome window, or the main window.
+    QStringList windows;
+    QTRY_VERIFY_WITH_TIMEOUT((windows = windowsOf(session, first.processId())).size() == 1, 20000);
+    if (!expectedWindowName.isEmpty())
+        QVERIFY(propertyOf(session, windows.first(), QStringLiteral("_NET_WM_NAME")).contains(expectedWindowName.toUtf8()));
+    else
+        QVERIFY(!propertyOf(session, windows.first(), QStringLiteral("_NET_WM_NAME")).contains("Welcome to Umbrato"));
+    const auto skips = [&] {
+        const QByteArray state = propertyOf(session, windows.first(), QStringLiteral("_NET_WM_STATE"));
+        return state.contains("_NET_WM_STATE_SKIP_TASKBAR") && state.contains("_NET_WM_STATE_SKIP_PAGER");
+    };
+    if (showIconInDock) {
+        QVERIFY(!skips());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(skips(), 10000);
+    }
 
     QProcess second;
     second.setProcessEnvironment(environment);
