@@ -16,7 +16,7 @@
 #include <QVersionNumber>
 
 namespace {
-Q_LOGGING_CATEGORY(lcStoreHelper, "umbrato.app")
+Q_LOGGING_CATEGORY(lcStoreHelper, "umbrato.app", QtInfoMsg)
 }
 
 TRStoreHelper &TRStoreHelper::sharedHelper()

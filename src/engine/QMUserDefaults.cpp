@@ -7,7 +7,7 @@
 #include <QLoggingCategory>
 
 namespace {
-Q_LOGGING_CATEGORY(lcSettings, "umbrato.engine")
+Q_LOGGING_CATEGORY(lcSettings, "umbrato.engine", QtInfoMsg)
 
 const QString kIsEnabled = QStringLiteral("isEnabled");
 const QString kStartAtLogin = QStringLiteral("startAtLogin");

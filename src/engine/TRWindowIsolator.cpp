@@ -9,7 +9,7 @@
 #include "engine/QMUserDefaults.h"
 #include "engine/RHAppExceptionManager.h"
 
-Q_LOGGING_CATEGORY(lcEngine, "umbrato.engine")
+Q_LOGGING_CATEGORY(lcEngine, "umbrato.engine", QtInfoMsg)
 
 using platform::OverlayPanel;
 using platform::ScreenInfo;

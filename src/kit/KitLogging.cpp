@@ -2,5 +2,5 @@
 #include "kit/KitLogging.h"
 
 namespace kit {
-Q_LOGGING_CATEGORY(lcKit, "umbrato.kit")
+Q_LOGGING_CATEGORY(lcKit, "umbrato.kit", QtInfoMsg)
 }

@@ -2,5 +2,5 @@
 #include "platform/PlatformLog.h"
 
 namespace platform {
-Q_LOGGING_CATEGORY(lcPlatform, "umbrato.platform")
+Q_LOGGING_CATEGORY(lcPlatform, "umbrato.platform", QtInfoMsg)
 }

@@ -19,7 +19,7 @@
 #include <cmath>
 #include <unistd.h>
 
-Q_LOGGING_CATEGORY(lcX11, "umbrato.x11")
+Q_LOGGING_CATEGORY(lcX11, "umbrato.x11", QtInfoMsg)
 
 namespace platform::x11 {
 
