@@ -207,7 +207,7 @@ void TestSheetsX11::initTestCase()
     registerTestKitClasses();
 }
 
-// Shows the scene's parent and waits until both Qt and the window manager hold it active.
+// Waits until both Qt and the window manager hold the scene's parent, shown by then, active.
 bool TestSheetsX11::showActive(Scene &scene)
 {
     if (!QTest::qWaitForWindowActive(scene.parent))
