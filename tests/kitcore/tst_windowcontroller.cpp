@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "KitTestClasses.h"
+#include "TestWindowControllers.h"
 
 #include "kit/Appearance.h"
 #include "kit/ResponderChain.h"
@@ -13,42 +14,6 @@
 #include "platform/Capabilities.h"
 
 #include <QDialog>
-
-class LoggingWindowController : public TRWindowController {
-    Q_OBJECT
-public:
-    void awakeFromNib() override
-    {
-        hookLog() << QStringLiteral("awake");
-        TRWindowController::awakeFromNib();
-    }
-    void tr_viewDidLoad() override { hookLog() << QStringLiteral("didLoad"); }
-    void tr_sheetWillAppear() override { hookLog() << QStringLiteral("sheetWillAppear"); }
-    void tr_sheetDidAppear() override { hookLog() << QStringLiteral("sheetDidAppear"); }
-    void tr_sheetWillDisappear() override { hookLog() << QStringLiteral("sheetWillDisappear"); }
-    void tr_sheetDidDisappear() override { hookLog() << QStringLiteral("sheetDidDisappear"); }
-    void didEndSheet_returnCode_contextInfo(QWidget *sheet, qint64 returnCode, void *contextInfo) override
-    {
-        hookLog() << QStringLiteral("didEnd:%1").arg(returnCode);
-        TRWindowController::didEndSheet_returnCode_contextInfo(sheet, returnCode, contextInfo);
-    }
-};
-
-class TestWindowController : public LoggingWindowController {
-    Q_OBJECT
-};
-
-class SubWindowController : public TestWindowController {
-    Q_OBJECT
-};
-
-class TestSheetController : public LoggingWindowController {
-    Q_OBJECT
-};
-
-class TestPanelController : public LoggingWindowController {
-    Q_OBJECT
-};
 
 // The kit's own window class as the root of a controller's file.
 class TestYosemiteController : public TRWindowController {
