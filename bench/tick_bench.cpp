@@ -9,8 +9,7 @@
 #include <map>
 
 #include "engine/EngineFixture.h"
-#include "platform/x11/X11WindowServer.h"
-#include "support/XvfbSession.h"
+#include "BenchDesktop.h"
 
 using namespace fixture;
 
@@ -84,8 +83,7 @@ void BM_ForcedPlacement(benchmark::State &state)
 
 // One X session per window count, kept for the whole run: one front window over `count` others.
 struct LiveDesktop {
-    std::unique_ptr<XvfbSession> session;
-    std::unique_ptr<platform::x11::X11WindowServer> server;
+    BenchDesktop x;
     std::unique_ptr<EngineFixture> services;  // settings and exception list; its fake server idles
     std::unique_ptr<TRWindowIsolator> engine;
 };
@@ -94,29 +92,23 @@ LiveDesktop &liveDesktop(int count)
 {
     static std::map<int, LiveDesktop> desktops;
     LiveDesktop &d = desktops[count];
-    if (d.session)
+    if (d.x.session)
         return d;
-    d.session = std::make_unique<XvfbSession>();
-    if (!d.session->isRunning())
-        qFatal("no X session: %s", qPrintable(d.session->errorString()));
-    d.server = platform::x11::X11WindowServer::open(d.session->display());
-    XvfbSession::Client *others = d.session->startClient();
-    XvfbSession::Client *front = d.session->startClient();
-    if (!d.server || !others || !front
-        || others->command(QStringLiteral("openmany %1").arg(count), 120000) != QLatin1String("ok")
-        || !front->open(QStringLiteral("front"), QStringLiteral("title=Front x=100 y=100 w=400 h=300"))
+    d.x = openBenchDesktop(count);
+    XvfbSession::Client *front = d.x.session->startClient();
+    if (!front || !front->open(QStringLiteral("front"), QStringLiteral("title=Front x=100 y=100 w=400 h=300"))
         || front->command(QStringLiteral("activate front")) != QLatin1String("ok"))
         qFatal("cannot set up %d windows", count);
     d.services = std::make_unique<EngineFixture>();
     d.services->exempt(QStringLiteral("org.example.exempt"));
-    d.engine = std::make_unique<TRWindowIsolator>(*d.server, d.services->center, d.services->defaults,
+    d.engine = std::make_unique<TRWindowIsolator>(*d.x.server, d.services->center, d.services->defaults,
                                                   d.services->exceptions);
     d.engine->setTintColor(Qt::black);
     d.engine->setAlphaValue(0.5);
     d.engine->start();
     // Let the placements settle: ticks until the stored list is the server's.
     for (int i = 0; i < 50; ++i) {
-        d.server->sync();
+        d.x.server->sync();
         QCoreApplication::processEvents();
         d.engine->update();
     }
@@ -126,11 +118,11 @@ LiveDesktop &liveDesktop(int count)
 void BM_UnchangedTickOnX11(benchmark::State &state)
 {
     LiveDesktop &d = liveDesktop(int(state.range(0)));
-    const auto roundTrips = d.server->roundTripCount();
+    const auto roundTrips = d.x.server->roundTripCount();
     for (auto _ : state)
         d.engine->update();
-    state.counters["windows"] = double(d.server->onScreenWindows().size());
-    state.counters["round trips"] = double(d.server->roundTripCount() - roundTrips);
+    state.counters["windows"] = double(d.x.server->onScreenWindows().size());
+    state.counters["round trips"] = double(d.x.server->roundTripCount() - roundTrips);
 }
 
 // The engine's side of a placement: deciding and sending the requests, without waiting for the
@@ -140,8 +132,8 @@ void BM_ForcedPlacementOnX11(benchmark::State &state)
     LiveDesktop &d = liveDesktop(int(state.range(0)));
     for (auto _ : state)
         d.engine->updateShouldForce(true);
-    d.server->sync();
-    state.counters["windows"] = double(d.server->onScreenWindows().size());
+    d.x.server->sync();
+    state.counters["windows"] = double(d.x.server->onScreenWindows().size());
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // Reading the window list from a real X server (Xvfb with openbox) through the X11 window
 // server: unchanged, after one title change, a full read, and restacking a screen-sized panel.
-#include "platform/x11/X11WindowServer.h"
-#include "support/XvfbSession.h"
+#include "BenchDesktop.h"
 
 #include <QCoreApplication>
 
@@ -14,40 +13,32 @@ namespace {
 
 // One X session per window count, kept for the whole run.
 struct Desktop {
-    std::unique_ptr<XvfbSession> session;
-    std::unique_ptr<platform::x11::X11WindowServer> server;
-    XvfbSession::Client *client = nullptr;
+    BenchDesktop x;
     std::vector<quint32> clientWindows;  // client windows, for title changes
 };
 
 Desktop &desktop(int windows) {
     static std::map<int, Desktop> desktops;
     Desktop &d = desktops[windows];
-    if (d.session)
+    if (d.x.session)
         return d;
-    d.session = std::make_unique<XvfbSession>();
-    if (!d.session->isRunning())
-        qFatal("no X session: %s", qPrintable(d.session->errorString()));
-    d.server = platform::x11::X11WindowServer::open(d.session->display());
-    d.client = d.session->startClient();
-    if (!d.client || d.client->command(QStringLiteral("openmany %1").arg(windows), 120000) != QLatin1String("ok"))
-        qFatal("cannot open %d windows", windows);
-    const auto target = d.client->open(QStringLiteral("target"), QStringLiteral("x=100 y=100 w=400 h=300"));
+    d.x = openBenchDesktop(windows);
+    const auto target = d.x.client->open(QStringLiteral("target"), QStringLiteral("x=100 y=100 w=400 h=300"));
     d.clientWindows.push_back(target->client);
-    d.session->sync();
-    d.server->sync();
-    d.server->onScreenWindows();
+    d.x.session->sync();
+    d.x.server->sync();
+    d.x.server->onScreenWindows();
     return d;
 }
 
 void BM_UnchangedList(benchmark::State &state) {
     Desktop &d = desktop(int(state.range(0)));
-    d.server->onScreenWindows();
-    const auto roundTrips = d.server->roundTripCount();
+    d.x.server->onScreenWindows();
+    const auto roundTrips = d.x.server->roundTripCount();
     for (auto _ : state)
-        benchmark::DoNotOptimize(d.server->onScreenWindows().size());
-    state.counters["windows"] = double(d.server->onScreenWindows().size());
-    state.counters["round trips"] = double(d.server->roundTripCount() - roundTrips);
+        benchmark::DoNotOptimize(d.x.server->onScreenWindows().size());
+    state.counters["windows"] = double(d.x.server->onScreenWindows().size());
+    state.counters["round trips"] = double(d.x.server->roundTripCount() - roundTrips);
 }
 
 void BM_ListAfterTitleChange(benchmark::State &state) {
@@ -55,18 +46,18 @@ void BM_ListAfterTitleChange(benchmark::State &state) {
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        d.session->setWindowTitle(d.clientWindows.front(), QStringLiteral("title %1").arg(++n));
-        d.server->sync();  // the PropertyNotify is in; the read happens below
+        d.x.session->setWindowTitle(d.clientWindows.front(), QStringLiteral("title %1").arg(++n));
+        d.x.server->sync();  // the PropertyNotify is in; the read happens below
         state.ResumeTiming();
-        benchmark::DoNotOptimize(d.server->onScreenWindows().size());
+        benchmark::DoNotOptimize(d.x.server->onScreenWindows().size());
     }
 }
 
 void BM_FullRead(benchmark::State &state) {
     Desktop &d = desktop(int(state.range(0)));
     for (auto _ : state) {
-        d.server->markInDoubt();
-        benchmark::DoNotOptimize(d.server->onScreenWindows().size());
+        d.x.server->markInDoubt();
+        benchmark::DoNotOptimize(d.x.server->onScreenWindows().size());
     }
 }
 
@@ -74,41 +65,41 @@ void BM_FullRead(benchmark::State &state) {
 // that the server's own work is counted.
 void BM_Restack(benchmark::State &state) {
     Desktop &d = desktop(int(state.range(0)));
-    auto panel = d.server->createPanel(QRect(0, 0, 2560, 1024));
-    const auto &list = d.server->onScreenWindows();
+    auto panel = d.x.server->createPanel(QRect(0, 0, 2560, 1024));
+    const auto &list = d.x.server->onScreenWindows();
     const platform::WindowNumber a = list.at(list.size() / 2).number, b = list.at(list.size() / 3).number;
     bool flip = false;
     for (auto _ : state) {
         panel->orderBelow((flip = !flip) ? a : b);
-        d.server->sync();
+        d.x.server->sync();
     }
 }
 
 // The same placement asked again: no request at all.
 void BM_RestackUnchanged(benchmark::State &state) {
     Desktop &d = desktop(int(state.range(0)));
-    auto panel = d.server->createPanel(QRect(0, 0, 2560, 1024));
-    const platform::WindowNumber target = d.server->onScreenWindows().at(3).number;
+    auto panel = d.x.server->createPanel(QRect(0, 0, 2560, 1024));
+    const platform::WindowNumber target = d.x.server->onScreenWindows().at(3).number;
     panel->orderBelow(target);
-    d.server->sync();
-    const auto roundTrips = d.server->roundTripCount();
+    d.x.server->sync();
+    const auto roundTrips = d.x.server->roundTripCount();
     for (auto _ : state)
         panel->orderBelow(target);
-    state.counters["round trips"] = double(d.server->roundTripCount() - roundTrips);
+    state.counters["round trips"] = double(d.x.server->roundTripCount() - roundTrips);
 }
 
 // What the tick asks about the front application, unchanged.
 void BM_FrontApplication(benchmark::State &state) {
     Desktop &d = desktop(int(state.range(0)));
-    d.client->command(QStringLiteral("activate target"));
-    d.server->sync();
-    const auto roundTrips = d.server->roundTripCount();
-    d.server->frontmostApplication();
+    d.x.client->command(QStringLiteral("activate target"));
+    d.x.server->sync();
+    const auto roundTrips = d.x.server->roundTripCount();
+    d.x.server->frontmostApplication();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(d.server->frontmostApplication());
-        benchmark::DoNotOptimize(d.server->activeApplicationIdentity());
+        benchmark::DoNotOptimize(d.x.server->frontmostApplication());
+        benchmark::DoNotOptimize(d.x.server->activeApplicationIdentity());
     }
-    state.counters["round trips"] = double(d.server->roundTripCount() - roundTrips);
+    state.counters["round trips"] = double(d.x.server->roundTripCount() - roundTrips);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // until the process ends. Main thread only.
 #pragma once
 
-#include "kit/OXStatusItemDelegate.h"
+#include "kit/statusitem/OXStatusItemDelegate.h"
 #include "platform/notifications/NotificationCenter.h"
 
 #include <QAction>

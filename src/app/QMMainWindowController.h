@@ -4,9 +4,9 @@
 // program keeps running, and orders the window out when it loses key status while canHide.
 #pragma once
 
-#include "kit/TRWindowController.h"
-#include "kit/TableViewDataSource.h"
-#include "kit/TableViewDelegate.h"
+#include "kit/controllers/TRWindowController.h"
+#include "kit/tables/TableViewDataSource.h"
+#include "kit/tables/TableViewDelegate.h"
 
 #include <QList>
 #include <QPointer>
@@ -14,7 +14,7 @@
 #include <QSizeF>
 
 class TRModuleViewController;
-#include "kit/TableView.h"
+#include "kit/tables/TableView.h"
 
 class QMMainWindowController : public TRWindowController,
                                public kit::TableViewDataSource,

@@ -2,8 +2,8 @@
 #include "app/StatusMenu.h"
 
 #include "app/AppDelegate.h"
-#include "kit/NibLoader.h"
-#include "kit/ResponderChain.h"
+#include "kit/controllers/NibLoader.h"
+#include "kit/controllers/ResponderChain.h"
 
 #include <QAction>
 #include <QMenu>

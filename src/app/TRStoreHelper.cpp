@@ -2,7 +2,7 @@
 #include "app/TRStoreHelper.h"
 
 #include "BuildSettings.h"
-#include "kit/AlertBlocks.h"
+#include "kit/support/AlertBlocks.h"
 #include "platform/AppPaths.h"
 #include "platform/crashreport/FileCrashReporter.h"
 #include "platform/defaults/UserDefaults.h"

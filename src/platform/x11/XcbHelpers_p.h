@@ -1,6 +1,8 @@
 // Small RAII and decoding helpers over xcb replies, private to the X11 backend.
 #pragma once
 
+#include <QLoggingCategory>
+#include <QRect>
 #include <QString>
 
 #include <xcb/xcb.h>
@@ -10,7 +12,14 @@
 #include <optional>
 #include <vector>
 
+Q_DECLARE_LOGGING_CATEGORY(lcX11)
+
 namespace platform::x11 {
+
+// A window's outer rectangle, its border included.
+inline QRect outerGeometry(std::int16_t x, std::int16_t y, std::uint16_t w, std::uint16_t h, std::uint16_t border) {
+    return QRect(x, y, w + 2 * border, h + 2 * border);
+}
 
 struct FreeDeleter {
     void operator()(void *p) const { std::free(p); }

@@ -1,2 +1,0 @@
-// TRButtonCell: the hover flag of a TRButton.
-#include "kit/TRButtonCell.h"

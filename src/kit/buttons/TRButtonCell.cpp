@@ -1,0 +1,2 @@
+// TRButtonCell: the hover flag of a TRButton.
+#include "kit/buttons/TRButtonCell.h"

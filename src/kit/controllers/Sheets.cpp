@@ -1,0 +1,140 @@
+// Window-modal sheets on Qt dialogs.
+#include "kit/controllers/Sheets.h"
+
+#include "kit/controllers/ResponderChain.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+namespace kit {
+
+namespace {
+
+// A child of the sheet while it is up; holds the callback until the sheet ends.
+class SheetSession : public QObject {
+    Q_OBJECT
+public:
+    SheetSession(QWidget *sheet, QWidget *parent, SheetDidEnd didEnd)
+        : QObject(sheet), m_parent(parent), m_didEnd(std::move(didEnd))
+    {
+        sheet->installEventFilter(this);
+        if (auto dialog = qobject_cast<QDialog *>(sheet))
+            connect(dialog, &QDialog::finished, this, [this](int result) { end(result); });
+    }
+
+    QWidget *parentWindow() const { return m_parent; }
+
+    void end(qint64 returnCode)
+    {
+        auto sheet = qobject_cast<QWidget *>(parent());
+        if (!sheet)
+            return;  // already ended
+        SheetDidEnd didEnd = std::move(m_didEnd);
+        sheet->removeEventFilter(this);
+        disconnect(sheet, nullptr, this, nullptr);
+        deleteLater();
+        setParent(nullptr);  // no longer found as the sheet's session
+        if (didEnd)
+            didEnd(sheet, returnCode);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Close && !qobject_cast<QDialog *>(watched))
+            end(0);
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_parent;
+    SheetDidEnd m_didEnd;
+};
+
+SheetSession *sessionOf(const QWidget *sheet)
+{
+    return sheet ? sheet->findChild<SheetSession *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+QRect sheetRect(QWidget *sheet, QWidget *parent)
+{
+    const QSize size = sheet->size().expandedTo(sheet->minimumSizeHint());
+    const QRect area = parent->geometry();
+    QRect rect(QPoint(area.x() + (area.width() - size.width()) / 2, area.top()), size);
+    if (QObject *controller = controllerForWidget(parent)) {
+        QRect moved = rect;
+        const QMetaObject *meta = controller->metaObject();
+        if (meta->indexOfMethod("window_willPositionSheet_usingRect(QWidget*,QWidget*,QRect)") >= 0
+            && QMetaObject::invokeMethod(controller, "window_willPositionSheet_usingRect", Qt::DirectConnection,
+                                         Q_RETURN_ARG(QRect, moved), Q_ARG(QWidget *, parent),
+                                         Q_ARG(QWidget *, sheet), Q_ARG(QRect, rect))) {
+            rect = moved;
+        }
+    }
+    return rect;
+}
+
+}  // namespace
+
+void beginSheet(QWidget *sheet, QWidget *parent, SheetDidEnd didEnd)
+{
+    if (!sheet)
+        return;
+    if (isSheet(sheet))
+        endSheet(sheet, 0);
+    if (parent)
+        parent = parent->window();
+    new SheetSession(sheet, parent, std::move(didEnd));
+    if (parent) {
+        const Qt::WindowFlags flags = (sheet->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog;
+        sheet->setParent(parent, flags);
+        sheet->setGeometry(sheetRect(sheet, parent));
+    }
+    if (auto dialog = qobject_cast<QDialog *>(sheet)) {
+        dialog->open();
+    } else {
+        sheet->setWindowModality(Qt::WindowModal);
+        sheet->show();
+    }
+}
+
+void endSheet(QWidget *sheet, qint64 returnCode)
+{
+    SheetSession *session = sessionOf(sheet);
+    if (!session)
+        return;
+    if (auto dialog = qobject_cast<QDialog *>(sheet)) {
+        // done() reports through finished(), which ends the session. A dialog already hidden
+        // does not emit finished again, so end the session directly then.
+        if (dialog->isVisible()) {
+            dialog->done(int(returnCode));
+            if (sessionOf(sheet) != session)
+                return;
+        }
+    }
+    session->end(returnCode);
+}
+
+bool isSheet(const QWidget *window)
+{
+    return sessionOf(window) != nullptr;
+}
+
+QWidget *attachedSheet(const QWidget *parent)
+{
+    if (!parent)
+        return nullptr;
+    for (QWidget *child : parent->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        SheetSession *session = sessionOf(child);
+        if (session && session->parentWindow() == parent)
+            return child;
+    }
+    return nullptr;
+}
+
+}  // namespace kit
+
+#include "Sheets.moc"
