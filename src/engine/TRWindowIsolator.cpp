@@ -307,13 +307,20 @@ std::optional<TRWindowIsolator::Placement> TRWindowIsolator::decide(bool force)
         m_frontList.push_back(&window);
     }
 
+    // A change of the front application counts as a change of the list. On X11 the window
+    // manager raises the new front window and names it active in two separate steps (openbox
+    // about 2 ms apart), and a window that is already on top can be focused without any
+    // restack: a tick that saw the new order with the old front application must not make every
+    // later tick end here.
+    const FrontIdentity inFront{m_frontPid, activeIdentity};
     if (!force) {
-        if (m_numberScratch == m_windowNumberArray)
+        if (m_numberScratch == m_windowNumberArray && inFront == m_windowNumberArrayFront)
             return std::nullopt;
         if (m_frontList.empty())
             return std::nullopt;
     }
     std::swap(m_windowNumberArray, m_numberScratch);
+    m_windowNumberArrayFront = inFront;
 
     const WindowDescription *target = chooseTarget();
     const QString name = target ? trimmedName(*target) : QString();

@@ -104,6 +104,14 @@ private:
         platform::WindowNumber targetNumber = 0;
     };
 
+    // Who was in front when a number list was stored: the front application's pid and the
+    // active application's second identity.
+    struct FrontIdentity {
+        std::int32_t pid = 0;
+        platform::ProcessIdentity identity;
+        friend bool operator==(const FrontIdentity &, const FrontIdentity &) = default;
+    };
+
     std::optional<Placement> decide(bool force);
     void apply(const Placement &placement);
     const platform::WindowDescription *chooseTarget() const;
@@ -120,6 +128,7 @@ private:
 
     PanelList m_windowArray;
     NumberList m_windowNumberArray;
+    FrontIdentity m_windowNumberArrayFront;  // stored and compared with m_windowNumberArray
     std::unique_ptr<QTimer> m_refreshTimer;
     bool m_started = false;
     bool m_singleScreen = false;

@@ -92,6 +92,22 @@ struct Live {
         return {x.startClient(), x.startClient()};
     }
 
+    // Two applications with a window each, the first one's active, and the engine started with
+    // its panels directly below that window.
+    struct TwoApps {
+        XvfbSession::Client *a = nullptr, *b = nullptr;
+        std::optional<XvfbSession::Client::Window> a1, b1;
+    };
+    bool startOverTwoApps(TwoApps &apps, const QString &a1Options, const QString &b1Options)
+    {
+        std::tie(apps.a, apps.b) = twoClients();
+        if (!apps.a || !apps.b || !(apps.b1 = apps.b->open("b1", b1Options)) || !(apps.a1 = apps.a->open("a1", a1Options))
+            || apps.a->command("activate a1") != QLatin1String("ok"))
+            return false;
+        engine->start();
+        return waitUntilPanelsBelow(apps.a1->topLevel);
+    }
+
     bool noPanelOnScreen(const QList<quint32> &seen)
     {
         const QList<quint32> stack = frontToBack();
@@ -165,6 +181,7 @@ private slots:
     void panelFollowsTheActiveApplication_data();
     void panelFollowsTheActiveApplication();
     void activeAppModeKeepsTheWholeApplicationAbove();
+    void focusOfAWindowAlreadyOnTop();
     void exemptFrontApplication_data();
     void exemptFrontApplication();
     void onePanelPerMonitorAndRebuilds();
@@ -187,16 +204,11 @@ void TestEngineEndToEnd::panelFollowsTheActiveApplication()
     START_LIVE(live);
     if (twoMonitors)
         QVERIFY(live.addTwoMonitors());
-    const auto [a, b] = live.twoClients();
-    QVERIFY(a && b);
-    const auto a1 = a->open("a1", "title=Alpha class=alpha,Alpha x=100 y=100 w=600 h=400");
-    const auto b1 = b->open("b1", "title=Beta class=beta,Beta x=400 y=300 w=600 h=400");
-    QVERIFY(a1 && b1);
-    QCOMPARE(a->command("activate a1"), QStringLiteral("ok"));
-
-    live.engine->start();
+    Live::TwoApps apps;
+    QVERIFY(live.startOverTwoApps(apps, "title=Alpha class=alpha,Alpha x=100 y=100 w=600 h=400",
+                                  "title=Beta class=beta,Beta x=400 y=300 w=600 h=400"));
+    const auto &[a, b, a1, b1] = apps;
     QCOMPARE(live.panels().size(), twoMonitors ? 2 : 1);
-    QVERIFY(live.waitUntilPanelsBelow(a1->topLevel));
     QVERIFY(live.frontToBack().indexOf(b1->topLevel) > live.frontToBack().indexOf(live.panels().last()));
 
     // Counted after the engine's own handler, so each count is one finished tick.
@@ -246,6 +258,38 @@ void TestEngineEndToEnd::activeAppModeKeepsTheWholeApplicationAbove()
     QVERIFY(after.indexOf(a2->topLevel) > after.indexOf(live.panels().value(0)));
 }
 
+// A window raised without focus and focused afterwards: the focus changes no stacking, and the
+// panels must still follow it. (In active-application mode the engine brings the front
+// application forward again at once, so a raised window of another one does not stay on top.)
+void TestEngineEndToEnd::focusOfAWindowAlreadyOnTop()
+{
+    START_LIVE(live);
+    Live::TwoApps apps;
+    QVERIFY(live.startOverTwoApps(apps, "title=Alpha class=alpha,Alpha x=100 y=100 w=600 h=400",
+                                  "title=Beta class=beta,Beta x=400 y=300 w=600 h=400"));
+    const auto &[a, b, a1, b1] = apps;
+
+    // Raised by a stacking request, which openbox carries out without moving the focus.
+    int ticks = 0;
+    QObject::connect(live.engine->refreshTimer(), &QTimer::timeout, [&] { ++ticks; });
+    QCOMPARE(b->command("raise b1"), QStringLiteral("ok"));
+    const auto bOnTop = [&] {
+        const QList<quint32> stack = live.frontToBack();
+        return stack.indexOf(b1->topLevel) < stack.indexOf(a1->topLevel);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(bOnTop(), kTimeoutMs);
+    QCOMPARE(live.server->frontmostApplication()->pid, a->pid());
+    // Ticks that see the new order with the old front application.
+    const int seen = ticks;
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= seen + 3, kTimeoutMs);
+    QVERIFY(live.panelsDirectlyBelow(a1->topLevel));
+
+    const QList<quint32> before = live.frontToBack();
+    QCOMPARE(b->command("activate b1"), QStringLiteral("ok"));
+    QCOMPARE(live.frontToBack(), before);
+    QVERIFY(live.waitUntilPanelsBelow(b1->topLevel));
+}
+
 void TestEngineEndToEnd::exemptFrontApplication_data()
 {
     QTest::addColumn<qint64>("behaviour");
@@ -289,15 +333,10 @@ void TestEngineEndToEnd::exemptFrontApplication()
 void TestEngineEndToEnd::onePanelPerMonitorAndRebuilds()
 {
     START_LIVE(live);
-    const auto [a, b] = live.twoClients();
-    QVERIFY(a && b);
-    const auto b1 = b->open("b1", "title=Back x=200 y=200 w=400 h=300");
-    const auto a1 = a->open("a1", "title=Front x=100 y=100 w=400 h=300");
-    QVERIFY(a1 && b1);
-    QCOMPARE(a->command("activate a1"), QStringLiteral("ok"));
-    live.engine->start();
+    Live::TwoApps apps;
+    QVERIFY(live.startOverTwoApps(apps, "title=Front x=100 y=100 w=400 h=300", "title=Back x=200 y=200 w=400 h=300"));
+    const auto &[a, b, a1, b1] = apps;
     QCOMPARE(live.panels().size(), 1);
-    QVERIFY(live.waitUntilPanelsBelow(a1->topLevel));
     const quint32 wholeScreenPanel = live.panels().first();
 
     // Two monitors while started: one panel per monitor, each fitted to it.
@@ -343,14 +382,9 @@ void TestEngineEndToEnd::windowFillingAMonitorTakesItsPanelOut()
     START_LIVE(live);
     if (twoMonitors)
         QVERIFY(live.addTwoMonitors());
-    const auto [a, b] = live.twoClients();
-    QVERIFY(a && b);
-    QVERIFY(b->open("b1", "title=Other x=100 y=100 w=400 h=300"));
-    const auto a1 = a->open("a1", "title=Doc x=200 y=200 w=400 h=300");
-    QVERIFY(a1);
-    QCOMPARE(a->command("activate a1"), QStringLiteral("ok"));
-    live.engine->start();
-    QVERIFY(live.waitUntilPanelsBelow(a1->topLevel));
+    Live::TwoApps apps;
+    QVERIFY(live.startOverTwoApps(apps, "title=Doc x=200 y=200 w=400 h=300", "title=Other x=100 y=100 w=400 h=300"));
+    const auto &[a, b, a1, b1] = apps;
 
     const auto filling = a->open("film", film);
     QVERIFY(filling);

@@ -29,6 +29,8 @@ private slots:
     void unchangedListTicksOnlyOnceMoreAfterPlacement();
     void forcedTickPlacesAgainOnUnchangedList();
     void unforcedTickWithoutFrontWindowKeepsReading();
+    void frontChangeWithoutRestackIsPlaced_data();
+    void frontChangeWithoutRestackIsPlaced();
 };
 
 // ---- the exception gate ----------------------------------------------------------------------
@@ -363,6 +365,57 @@ void TestEngineTick::unforcedTickWithoutFrontWindowKeepsReading()
     f.server.setFrontApplication(app(kOtherPid, QStringLiteral("org.example.other")));
     f.engine.update();
     QVERIFY(f.server.takeLog().contains("panel 1 orderBelow 21"));
+}
+
+void TestEngineTick::frontChangeWithoutRestackIsPlaced_data()
+{
+    QTest::addColumn<qint64>("highlightMode");
+    QTest::addColumn<int>("ticksBeforeFocus");  // ticks that see the raised window still inactive
+
+    const qint64 single = TRHighlightModeSingleWindow, active = TRHighlightModeActiveApp;
+    // The window manager raises the window, a tick falls in the gap, then the window is named active.
+    QTest::newRow("tick between raise and focus") << single << 1;
+    QTest::newRow("tick between raise and focus, active app") << active << 1;
+    // A window raised without focus and focused later, when it already stands on top.
+    QTest::newRow("raise, then focus later") << single << 4;
+    QTest::newRow("raise, then focus later, active app") << active << 4;
+}
+
+void TestEngineTick::frontChangeWithoutRestackIsPlaced()
+{
+    QFETCH(qint64, highlightMode);
+    QFETCH(int, ticksBeforeFocus);
+
+    // Of two panels ordered below one window, the later one ends nearer to it.
+    const WindowNumber p1 = FakeWindowServer::kFirstPanelNumber + 1, p2 = FakeWindowServer::kFirstPanelNumber + 2;
+    EngineFixture f;
+    f.engine.setHighlightMode(TRHighlightMode(highlightMode));
+    f.server.setWindows({window(11, kFrontPid, QStringLiteral("Doc")), window(21, kOtherPid, QStringLiteral("Other"))});
+    f.engine.update();
+    f.engine.update();
+    QCOMPARE(f.currentNumbers(), (TRWindowIsolator::NumberList{11, p2, p1, 21}));
+
+    // The other application's window comes on top while the first application stays in front:
+    // the panels already stand below the first one's window, so nothing moves.
+    f.server.setWindows({window(21, kOtherPid, QStringLiteral("Other")), window(11, kFrontPid, QStringLiteral("Doc"))});
+    for (int i = 0; i < ticksBeforeFocus; ++i)
+        f.engine.update();
+    QCOMPARE(f.currentNumbers(), (TRWindowIsolator::NumberList{21, 11, p2, p1}));
+    f.server.takeLog();
+
+    // Now it becomes the front application, with the same window order: the next tick places.
+    f.server.setFrontApplication(app(kOtherPid, QStringLiteral("org.example.other")));
+    f.engine.update();
+    const QStringList log = f.server.takeLog();
+    QVERIFY2(log.contains("panel 1 orderBelow 21") && log.contains("panel 2 orderBelow 21"), qPrintable(log.join('|')));
+    QCOMPARE(log.contains(QStringLiteral("activate %1").arg(kOtherPid)), highlightMode == TRHighlightModeActiveApp);
+    QCOMPARE(f.currentNumbers(), (TRWindowIsolator::NumberList{21, p2, p1, 11}));
+
+    // After the one more placement that the moved panels cause, unchanged ticks end early again.
+    f.engine.update();
+    f.server.takeLog();
+    f.engine.update();
+    QVERIFY(f.server.takeLog().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestEngineTick)
