@@ -106,7 +106,7 @@ void TestDesktopEntries::processIdentity() {
     QCOMPARE(table.identityForPid(0), platform::ProcessIdentity{});
     QCOMPARE(table.identityForPid(-5), platform::ProcessIdentity{});
 
-    // A process that ends is noticed, not answered from the cache.
+    // A process that ends is noticed (from the event loop), not answered from the cache.
     QProcess child;
     child.start(QStringLiteral("sleep"), {QStringLiteral("30")});
     QVERIFY(child.waitForStarted());
@@ -117,7 +117,7 @@ void TestDesktopEntries::processIdentity() {
     QCOMPARE(table.commandName(pid), QStringLiteral("sleep"));
     child.kill();
     QVERIFY(child.waitForFinished());
-    QCOMPARE(table.identityForPid(pid), platform::ProcessIdentity{});
+    QTRY_COMPARE(table.identityForPid(pid), platform::ProcessIdentity{});
 }
 
 QTEST_GUILESS_MAIN(TestDesktopEntries)

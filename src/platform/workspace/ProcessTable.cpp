@@ -1,10 +1,11 @@
 // /proc reads behind a per-pid cache; see ProcessTable.h.
 #include "platform/workspace/ProcessTable.h"
 
+#include <QAbstractEventDispatcher>
 #include <QFile>
+#include <QSocketNotifier>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -30,10 +31,18 @@ QByteArray readSmallFile(const QString &path) {
 
 }  // namespace
 
+ProcessTable::ProcessTable() = default;
+
 ProcessTable::~ProcessTable() {
     for (auto &[pid, slot] : m_slots)
-        if (slot.pidfd >= 0)
-            ::close(slot.pidfd);
+        release(slot);
+}
+
+void ProcessTable::release(Slot &slot) {
+    slot.exit.reset();
+    if (slot.pidfd >= 0)
+        ::close(slot.pidfd);
+    slot.pidfd = -1;
 }
 
 ProcessTable &ProcessTable::shared() {
@@ -59,30 +68,23 @@ std::uint64_t ProcessTable::readStartTime(std::int32_t pid) {
     return ok ? start : 0;
 }
 
-bool ProcessTable::hasEnded(int pidfd) {
-    pollfd p{pidfd, POLLIN, 0};
-    return ::poll(&p, 1, 0) > 0;
-}
-
 ProcessTable::Slot *ProcessTable::lookup(std::int32_t pid) {
     if (pid <= 0)
         return nullptr;
     auto it = m_slots.find(pid);
     if (it != m_slots.end()) {
         Slot &slot = it->second;
-        // Without a pidfd nothing tells us the pid was reused, so read again.
-        if (slot.pidfd >= 0 && !hasEnded(slot.pidfd))
+        // Without a watch nothing tells us the pid was reused, so read again.
+        if (slot.exit && !slot.ended)
             return &slot;
-        if (slot.pidfd >= 0)
-            ::close(slot.pidfd);
+        release(slot);
         m_slots.erase(it);
     }
     // Processes that ended hold a pidfd each until looked up again; let go of them now and then.
     if (m_slots.size() >= 256) {
         for (auto i = m_slots.begin(); i != m_slots.end();) {
-            if (i->second.pidfd < 0 || hasEnded(i->second.pidfd)) {
-                if (i->second.pidfd >= 0)
-                    ::close(i->second.pidfd);
+            if (!i->second.exit || i->second.ended) {
+                release(i->second);
                 i = m_slots.erase(i);
             } else {
                 ++i;
@@ -90,7 +92,8 @@ ProcessTable::Slot *ProcessTable::lookup(std::int32_t pid) {
         }
     }
     // Open the pidfd before reading, so that the start time read belongs to the watched process.
-    const int fd = openPidfd(pid);
+    // The notifier needs an event loop on this thread; without one, nothing is cached.
+    const int fd = QAbstractEventDispatcher::instance() ? openPidfd(pid) : -1;
     const std::uint64_t start = readStartTime(pid);
     if (start == 0) {
         if (fd >= 0)
@@ -101,7 +104,19 @@ ProcessTable::Slot *ProcessTable::lookup(std::int32_t pid) {
     slot.identity = {pid, start};
     slot.command = QString::fromLocal8Bit(readSmallFile(QStringLiteral("/proc/%1/comm").arg(pid))).trimmed();
     slot.pidfd = fd;
-    return &m_slots.emplace(pid, std::move(slot)).first->second;
+    Slot &kept = m_slots.emplace(pid, std::move(slot)).first->second;
+    if (fd >= 0) {
+        kept.exit = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        // The slot itself goes at the next lookup, outside the notifier's own signal.
+        QObject::connect(kept.exit.get(), &QSocketNotifier::activated, [this, pid] {
+            const auto found = m_slots.find(pid);
+            if (found == m_slots.end())
+                return;
+            found->second.ended = true;
+            found->second.exit->setEnabled(false);
+        });
+    }
+    return &kept;
 }
 
 ProcessIdentity ProcessTable::identityForPid(std::int32_t pid) {

@@ -1,6 +1,8 @@
 // What /proc tells about a process: its start time (the second half of its identity) and its
-// command name, cached per pid. A pid is watched through a pidfd, so that a process that ended
-// (and a pid the kernel handed out again) is noticed with one poll instead of a fresh read.
+// command name, cached per pid. A pid is watched through a pidfd whose socket notifier tells the
+// table when the process ends, so that a lookup costs no system call and a pid the kernel hands
+// out again is never taken for the process that had it. The end is learnt from the event loop;
+// until it runs, a process that just ended still answers its identity.
 #pragma once
 
 #include "platform/WindowServer.h"
@@ -8,13 +10,16 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
+
+class QSocketNotifier;
 
 namespace platform {
 
 class ProcessTable {
 public:
-    ProcessTable() = default;
+    ProcessTable();
     ~ProcessTable();
     ProcessTable(const ProcessTable &) = delete;
     ProcessTable &operator=(const ProcessTable &) = delete;
@@ -37,9 +42,11 @@ private:
         ProcessIdentity identity;
         QString command;
         int pidfd = -1;
+        std::unique_ptr<QSocketNotifier> exit;  // readable once the process has ended
+        bool ended = false;
     };
     Slot *lookup(std::int32_t pid);
-    static bool hasEnded(int pidfd);
+    void release(Slot &slot);
 
     std::unordered_map<std::int32_t, Slot> m_slots;
 };
