@@ -38,6 +38,7 @@ struct WindowDescription {
     std::optional<QString> name;    // the title; absent when the window has none
     std::int64_t level = kNormalWindowLevel;
     QRectF bounds;                  // root coordinates: origin top left of the root, y downwards
+    friend bool operator==(const WindowDescription &, const WindowDescription &) = default;
 };
 
 struct ScreenInfo {

@@ -3,6 +3,7 @@
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/workspace/ProcessTable.h"
 #include "platform/x11/X11WindowServer.h"
+#include "support/SyscallCounter.h"
 #include "support/XvfbSession.h"
 
 #include <QDeadlineTimer>
@@ -89,11 +90,9 @@ bool mirrorCatchesUp(X11WindowServer &server, XvfbSession &x, QString *why) {
         QTest::qWait(10);
     }
     *why = QStringLiteral("after %1 tries: ").arg(tries);
-    *why += QStringLiteral("mirror %1\nserver %2\nfull reads %3, stacking checks %4, repairs %5")
+    *why += QStringLiteral("mirror %1\nserver %2\nfull reads %3")
                .arg(hex(mirror), hex(real))
-               .arg(server.resynchronisationCount())
-               .arg(server.stackingCheckCount())
-               .arg(server.stackingRepairCount());
+               .arg(server.resynchronisationCount());
     if (mirror == real)
         return true;
     for (const WindowDescription &d : server.onScreenWindows()) {
@@ -120,6 +119,17 @@ std::unique_ptr<X11WindowServer> connectTo(XvfbSession &x) {
     return server;
 }
 
+}  // namespace
+
+// A private session and the window server on it, or the test fails.
+#define START_SERVER(x, server)                                  \
+    XvfbSession x;                                               \
+    QVERIFY2(x.isRunning(), qPrintable(x.errorString()));        \
+    auto server = connectTo(x);                                  \
+    QVERIFY(server)
+
+namespace {
+
 bool near(QRgb a, QRgb b, int tolerance = 6) {
     return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
            std::abs(qBlue(a) - qBlue(b)) <= tolerance;
@@ -133,7 +143,8 @@ private slots:
     void windowRecord_data();
     void windowRecord();
     void mirrorAgreesWithFreshReads();
-    void unchangedListNeedsNoRequest();
+    void whatReadsCost();
+    void propertyChangesThatChangeNothing();
     void frontApplication_data();
     void frontApplication();
     void activationRaisesAllWindowsOfTheProcess();
@@ -189,10 +200,7 @@ void TestX11WindowServer::windowRecord() {
     QFETCH(int, pid);
     QFETCH(bool, exactBounds);
 
-    XvfbSession x;
-    QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
-    auto server = connectTo(x);
-    QVERIFY(server);
+    START_SERVER(x, server);
     auto *client = x.startClient();
     QVERIFY(client);
     const auto w = client->open(QStringLiteral("w"), options);
@@ -219,10 +227,7 @@ void TestX11WindowServer::windowRecord() {
 }
 
 void TestX11WindowServer::mirrorAgreesWithFreshReads() {
-    XvfbSession x;
-    QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
-    auto server = connectTo(x);
-    QVERIFY(server);
+    START_SERVER(x, server);
     std::vector<XvfbSession::Client *> clients{x.startClient(), x.startClient(), x.startClient()};
     for (auto *c : clients)
         QVERIFY(c);
@@ -298,16 +303,13 @@ void TestX11WindowServer::mirrorAgreesWithFreshReads() {
     }
     // Everything above was followed from events, without a full read.
     QCOMPARE(server->resynchronisationCount(), startingResyncs);
-    QCOMPARE(server->stackingRepairCount(), 0);
 }
 
-void TestX11WindowServer::unchangedListNeedsNoRequest() {
-    XvfbSession x;
-    QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
-    auto server = connectTo(x);
-    QVERIFY(server);
+void TestX11WindowServer::whatReadsCost() {
+    START_SERVER(x, server);
     auto *client = x.startClient();
     QVERIFY(client && client->open(QStringLiteral("a")) && client->open(QStringLiteral("b")));
+    QCOMPARE(client->command(QStringLiteral("activate a")), QStringLiteral("ok"));
     VERIFY_MIRROR(*server, x);
     const auto roundTrips = server->roundTripCount();
     const QStringList before = describeAll(server->onScreenWindows());
@@ -315,11 +317,72 @@ void TestX11WindowServer::unchangedListNeedsNoRequest() {
         QCOMPARE(describeAll(server->onScreenWindows()), before);
     QCOMPARE(server->roundTripCount(), roundTrips);
 
+    // What a tick asks while nothing changes costs no system call: the connection is read when
+    // its notifier says there is data, and an ended process is told by its pidfd's notifier.
+    QVERIFY(server->frontmostApplication());
+    server->identityForPid(std::int32_t(client->pid()));
+    SyscallCounts counts;
+    {
+        SyscallCounter counter;
+        for (int i = 0; i < 50; ++i) {
+            server->onScreenWindows();
+            server->frontmostApplication();
+            server->activeApplicationIdentity();
+            server->identityForPid(std::int32_t(client->pid()));
+        }
+        counts = counter.counts();
+    }
+    QCOMPARE(counts.total, 0u);
+
     // A change costs one round of property reads for the window that changed, not a full read.
     QCOMPARE(client->command(QStringLiteral("title a changed")), QStringLiteral("ok"));
     const int resyncs = server->resynchronisationCount();
     QTRY_VERIFY(describeAll(server->onScreenWindows()) != before);
     QCOMPARE(server->resynchronisationCount(), resyncs);
+
+    // An activation costs the read of _NET_ACTIVE_WINDOW and one rebuild for the new stacking.
+    // openbox touches its own support window's WM_CLASS to learn the server's time at every
+    // activation; the list must not pay for that.
+    const int rebuilds = server->listRebuildCount();
+    const auto beforeActivation = server->roundTripCount();
+    QCOMPARE(client->command(QStringLiteral("activate b")), QStringLiteral("ok"));
+    server->sync();
+    server->onScreenWindows();
+    QVERIFY(server->frontmostApplication());
+    QCOMPARE(server->roundTripCount() - beforeActivation, 2u);  // with the sync's own
+    QCOMPARE(server->listRebuildCount(), rebuilds + 1);
+    VERIFY_MIRROR(*server, x);
+}
+
+void TestX11WindowServer::propertyChangesThatChangeNothing() {
+    START_SERVER(x, server);
+    auto *client = x.startClient();
+    QVERIFY(client);
+    const auto w = client->open(QStringLiteral("a"), QStringLiteral("title=Same"));
+    const auto hidden = client->open(QStringLiteral("b"), QStringLiteral("title=Hidden"));
+    QVERIFY(w && hidden);
+    QCOMPARE(client->command(QStringLiteral("unmap b")), QStringLiteral("ok"));
+    VERIFY_MIRROR(*server, x);
+    const QStringList before = describeAll(server->onScreenWindows());
+
+    // The same title again, and a new title on a window that is not mapped: one read of the
+    // changed window, and the list stays as it is.
+    const int rebuilds = server->listRebuildCount();
+    const auto roundTrips = server->roundTripCount();
+    QCOMPARE(client->command(QStringLiteral("title a Same")), QStringLiteral("ok"));
+    QCOMPARE(client->command(QStringLiteral("title b Renamed")), QStringLiteral("ok"));
+    server->sync();
+    QCOMPARE(describeAll(server->onScreenWindows()), before);
+    QCOMPARE(server->listRebuildCount(), rebuilds);
+    QCOMPARE(server->roundTripCount() - roundTrips, 2u);  // the sync and the one read
+
+    // The hidden window comes back (in a new frame) with its new title.
+    QCOMPARE(client->command(QStringLiteral("map b")), QStringLiteral("ok"));
+    VERIFY_MIRROR(*server, x);
+    auto fresh = connectTo(x);
+    QVERIFY(fresh);
+    QTRY_COMPARE(describeAll(server->onScreenWindows()), describeAll(fresh->onScreenWindows()));
+    QVERIFY(describeAll(server->onScreenWindows()).join(u'\n').contains(QStringLiteral("name=\"Renamed\"")));
 }
 
 void TestX11WindowServer::frontApplication_data() {
@@ -364,10 +427,7 @@ void TestX11WindowServer::frontApplication() {
         qunsetenv("XDG_DATA_DIRS");
     });
 
-    XvfbSession x;
-    QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
-    auto server = connectTo(x);
-    QVERIFY(server);
+    START_SERVER(x, server);
     auto *other = x.startClient();
     auto *client = x.startClient();
     QVERIFY(other && client);
@@ -389,10 +449,7 @@ void TestX11WindowServer::frontApplication() {
 }
 
 void TestX11WindowServer::activationRaisesAllWindowsOfTheProcess() {
-    XvfbSession x;
-    QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
-    auto server = connectTo(x);
-    QVERIFY(server);
+    START_SERVER(x, server);
     auto *a = x.startClient();
     auto *b = x.startClient();
     QVERIFY(a && b);
@@ -405,6 +462,8 @@ void TestX11WindowServer::activationRaisesAllWindowsOfTheProcess() {
     // Now b1 is in front, then a1, then a2.
     const QList<quint32> ids{a1->topLevel, a2->topLevel, b1->topLevel};
     QTRY_COMPARE(only(frontToBack(x), ids), (QList<quint32>{b1->topLevel, a1->topLevel, a2->topLevel}));
+    // The window server reads its connection from the event loop; a round trip reads all of it.
+    server->sync();
 
     server->activateApplicationWithAllWindows(std::int32_t(a->pid()));
     // Back to front, ending with the window that was last active: a2 then a1 over b1.
@@ -421,10 +480,7 @@ void TestX11WindowServer::activationRaisesAllWindowsOfTheProcess() {
 }
 
 void TestX11WindowServer::screensFollowMonitors() {
-    XvfbSession x;
-    QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
-    auto server = connectTo(x);
-    QVERIFY(server);
+    START_SERVER(x, server);
     int posted = 0;
     auto &centre = platform::NotificationCenter::defaultCenter();
     const auto token = centre.addObserver(QString::fromLatin1(platform::kScreenParametersDidChangeNotification), nullptr,
@@ -434,10 +490,12 @@ void TestX11WindowServer::screensFollowMonitors() {
     QCOMPARE(server->screens().at(0).frame, QRect(0, 0, 2560, 1024));
     QCOMPARE(server->mainScreen()->frame, QRect(0, 0, 2560, 1024));
 
+    // The change is told from the event loop, before anyone asks for the screens again:
+    // `xrandr --setmonitor` sends no RandR event, only a ConfigureNotify of the root.
     QVERIFY(x.addMonitor(QStringLiteral("left"), QRect(0, 0, 1280, 1024)));
     QVERIFY(x.addMonitor(QStringLiteral("right"), QRect(1280, 0, 1280, 1024)));
+    QTRY_VERIFY_WITH_TIMEOUT(posted >= 1, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(server->screens().size(), 2, 10000);
-    QTRY_VERIFY(posted >= 1);
     QList<QRect> frames;
     for (const auto &s : server->screens())
         frames << s.frame;
@@ -455,16 +513,13 @@ void TestX11WindowServer::screensFollowMonitors() {
 
     const int before = posted;
     QVERIFY(x.removeMonitor(QStringLiteral("right")));
-    QTRY_COMPARE_WITH_TIMEOUT(server->screens().size(), 1, 10000);
-    QTRY_COMPARE(posted, before + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(posted, before + 1, 10000);
+    QCOMPARE(server->screens().size(), 1);
     centre.removeObserver(token);
 }
 
 void TestX11WindowServer::panelOrdering() {
-    XvfbSession x;
-    QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
-    auto server = connectTo(x);
-    QVERIFY(server);
+    START_SERVER(x, server);
     auto *client = x.startClient();
     QVERIFY(client);
     const auto dock = client->open(QStringLiteral("dock"), QStringLiteral("type=dock x=0 y=0 w=2560 h=30"));
@@ -539,6 +594,7 @@ void TestX11WindowServer::panelOrdering() {
     // With a desktop window, number 0 means just above it: the desktop stays the background.
     const auto desktopWindow = client->open(QStringLiteral("desktop"), QStringLiteral("type=desktop x=0 y=0 w=2560 h=1024"));
     QVERIFY(desktopWindow);
+    server->sync();
     panel->orderBelow(0);
     server->sync();
     QTRY_COMPARE(x.viewableStackBottomToTop().value(0), desktopWindow->topLevel);
@@ -554,10 +610,7 @@ void TestX11WindowServer::panelOrdering() {
 }
 
 void TestX11WindowServer::panelsDoNotSwapBelowOneWindow() {
-    XvfbSession x;
-    QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
-    auto server = connectTo(x);
-    QVERIFY(server);
+    START_SERVER(x, server);
     auto *client = x.startClient();
     QVERIFY(client);
     const auto target = client->open(QStringLiteral("t"));
@@ -581,10 +634,7 @@ void TestX11WindowServer::panelsDoNotSwapBelowOneWindow() {
 }
 
 void TestX11WindowServer::panelLetsClicksThrough() {
-    XvfbSession x;
-    QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
-    auto server = connectTo(x);
-    QVERIFY(server);
+    START_SERVER(x, server);
     auto *client = x.startClient();
     QVERIFY(client);
     QVERIFY(client->open(QStringLiteral("below"), QStringLiteral("override type=normal x=100 y=100 w=400 h=300")));
@@ -633,10 +683,7 @@ void TestX11WindowServer::panelTintShowsWithCompositor() {
 }
 
 void TestX11WindowServer::burstOfWindowsWhileReading() {
-    XvfbSession x;
-    QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
-    auto server = connectTo(x);
-    QVERIFY(server);
+    START_SERVER(x, server);
     auto *client = x.startClient();
     auto *steady = x.startClient();
     QVERIFY(client && steady);

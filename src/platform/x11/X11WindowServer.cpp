@@ -1,5 +1,5 @@
-// The X11 window server's set-up and events: the connection, the event drain and the stacking
-// checks. The mirror, monitors, applications and panels have files of their own beside this one.
+// The X11 window server's set-up and events: the connection and the event drain. The mirror,
+// monitors, applications and panels have files of their own beside this one.
 #include "platform/x11/X11WindowServer.h"
 
 #include "platform/notifications/NotificationCenter.h"
@@ -78,26 +78,12 @@ X11WindowServer::X11WindowServer(xcb_connection_t *c, int screenNumber) : m_c(c)
         countRoundTrip();
         xcb_randr_select_input(c, m_root,
                                XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
-                                   XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE | XCB_RANDR_NOTIFY_MASK_RESOURCE_CHANGE);
+                                   XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_PROPERTY |
+                                   XCB_RANDR_NOTIFY_MASK_RESOURCE_CHANGE);
     }
 
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11WindowServer::processEvents);
-
-    // Once a second, two requests whose replies are picked up without waiting: the monitors,
-    // since a monitor set with `xrandr --setmonitor` changes them without any RandR event;
-    // and the root's children, to check the mirror's stacking against the server's.
-    m_monitorPoll.setInterval(1000);
-    connect(&m_monitorPoll, &QTimer::timeout, this, [this] {
-        if (!usable())
-            return;
-        if (m_hasRandr && !m_monitorRequest)
-            requestMonitors();
-        if (!m_stackCheck)
-            m_stackCheck = xcb_query_tree(m_c, m_root).sequence;
-        xcb_flush(m_c);
-    });
-    m_monitorPoll.start();
 
     resynchronise();
     refreshMonitors(true);
@@ -107,8 +93,6 @@ X11WindowServer::~X11WindowServer() {
     if (m_c) {
         if (m_monitorRequest)
             xcb_discard_reply(m_c, *m_monitorRequest);
-        if (m_stackCheck)
-            xcb_discard_reply(m_c, *m_stackCheck);
         xcb_disconnect(m_c);
     }
 }
@@ -140,13 +124,13 @@ std::uint32_t X11WindowServer::pixelFor(const QColor &color) const {
 
 void X11WindowServer::scheduleEventDrain() {
     // Events that arrived while we waited for a reply sit in xcb's queue, where the socket
-    // notifier cannot see them.
+    // notifier cannot see them; whatever comes later wakes the notifier.
     if (m_drainScheduled)
         return;
     m_drainScheduled = true;
     QMetaObject::invokeMethod(this, [this] {
         m_drainScheduled = false;
-        processEvents();
+        drainEvents(false);
     }, Qt::QueuedConnection);
 }
 
@@ -179,70 +163,18 @@ void X11WindowServer::flush() {
     xcb_flush(m_c);
 }
 
-void X11WindowServer::checkStacking(XcbPtr<xcb_generic_event_t> held) {
-    void *raw = nullptr;
-    xcb_generic_error_t *error = nullptr;
-    if (!xcb_poll_for_reply(m_c, *m_stackCheck, &raw, &error)) {
-        if (held)
-            handleEvent(held.get());
-        return;
-    }
-    const std::uint32_t asked = *m_stackCheck;
-    m_stackCheck.reset();
-    std::free(error);
-    XcbPtr<xcb_query_tree_reply_t> tree(static_cast<xcb_query_tree_reply_t *>(raw));
-    // A full read since the request already knows more than this answer.
-    if (!tree || sequenceBefore(asked, m_discardBefore)) {
-        if (held)
-            handleEvent(held.get());
-        return;
-    }
+void X11WindowServer::processEvents() { drainEvents(true); }
 
-    // The answer describes the server after every event stamped before it and before every
-    // event stamped with it or later: apply the former, compare, then go on with the rest.
-    std::vector<XcbPtr<xcb_generic_event_t>> later;
-    if (held)
-        later.push_back(std::move(held));
-    while (xcb_generic_event_t *e = xcb_poll_for_queued_event(m_c)) {
-        XcbPtr<xcb_generic_event_t> event(e);
-        if (sequenceBefore(event->full_sequence, asked) && later.empty())
-            handleEvent(event.get());
-        else
-            later.push_back(std::move(event));
-    }
-    ++m_stackChecks;
-    const xcb_window_t *children = xcb_query_tree_children(tree.get());
-    const std::vector<xcb_window_t> order(children, children + xcb_query_tree_children_length(tree.get()));
-    if (order != m_stack && !m_doubt) {
-        std::vector<xcb_window_t> a = order, b = m_stack;
-        std::sort(a.begin(), a.end());
-        std::sort(b.begin(), b.end());
-        if (a == b) {
-            qCDebug(lcX11) << "stacking differed from the server's; taking the server's order";
-            m_stack = order;
-            ++m_stackRepairs;
-            m_listDirty = true;
-        } else {
-            m_doubt = true;
-        }
-    }
-    for (auto &e : later)
-        handleEvent(e.get());
-}
-
-void X11WindowServer::processEvents() {
+void X11WindowServer::drainEvents(bool readSocket) {
     if (!usable())
         return;
-    if (m_stackCheck)
-        checkStacking({});
-    while (xcb_generic_event_t *raw = xcb_poll_for_event(m_c)) {
+    // Reading the socket is the notifier's business: it fires whenever there is data. Without
+    // `readSocket` this costs no system call, but for the monitors' answer while one is awaited:
+    // xcb reads whatever has come whenever it writes, so that answer may be in its queue already
+    // with the socket empty and the notifier quiet.
+    while (xcb_generic_event_t *raw = readSocket ? xcb_poll_for_event(m_c) : xcb_poll_for_queued_event(m_c)) {
         XcbPtr<xcb_generic_event_t> event(raw);
-        // An event stamped after the stacking check came after its answer: compare before
-        // the event changes the mirror.
-        if (m_stackCheck && !sequenceBefore(event->full_sequence, *m_stackCheck))
-            checkStacking(std::move(event));
-        else
-            handleEvent(event.get());
+        handleEvent(event.get());
     }
     if (m_monitorRequest) {
         void *reply = nullptr;
@@ -258,7 +190,6 @@ void X11WindowServer::processEvents() {
         qCWarning(lcX11) << "The X connection broke; the window list stays empty from now on";
         m_broken = true;
         m_notifier->setEnabled(false);
-        m_monitorPoll.stop();
         m_list.clear();
     }
 }
@@ -274,11 +205,7 @@ void X11WindowServer::handleEvent(const xcb_generic_event_t *event) {
     }
     if (m_hasRandr && (type == m_randrFirstEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
                        type == m_randrFirstEvent + XCB_RANDR_NOTIFY)) {
-        m_monitorsDirty = true;
-        if (!m_monitorRequest) {
-            requestMonitors();
-            xcb_flush(m_c);
-        }
+        monitorsMayHaveChanged();
         return;
     }
     // Events older than the last full read are already in it.
@@ -322,13 +249,19 @@ void X11WindowServer::handleEvent(const xcb_generic_event_t *event) {
         if (t->viewable == map)
             break;
         t->viewable = map;
+        if (map && t->fetchOnMap) {
+            t->fetchOnMap = false;
+            t->fetched = false;
+        }
         m_listDirty = true;
         break;
     }
     case XCB_CONFIGURE_NOTIFY: {
         const auto *e = reinterpret_cast<const xcb_configure_notify_event_t *>(event);
         if (e->window == m_root) {
-            m_monitorsDirty = true;
+            // A new root size, or a monitor added or removed (the server tells of those with a
+            // ConfigureNotify of the root and no RandR event).
+            monitorsMayHaveChanged();
             break;
         }
         if (e->event != m_root)
@@ -438,8 +371,22 @@ void X11WindowServer::handleEvent(const xcb_generic_event_t *event) {
         }
         if (t->ours)
             break;
+        if (!t->viewable) {
+            // Read when it is mapped; nothing on screen changed.
+            t->fetched = false;
+            break;
+        }
+        if (a == XCB_ATOM_WM_CLASS) {
+            // A client sets WM_CLASS before it maps a window, and window managers read it again
+            // only when the window comes back from the withdrawn state (ICCCM 4.1.2.5). openbox
+            // appends nothing to its own mapped support window's WM_CLASS at every activation to
+            // get a timestamp from the server; that must cost nothing.
+            t->fetchOnMap = true;
+            break;
+        }
+        // Read again with the next list; an unchanged value leaves the list as it is.
         t->fetched = false;
-        m_listDirty |= t->viewable;
+        m_propertiesStale = true;
         break;
     }
     default:

@@ -1,8 +1,10 @@
 // The window server over xcb: a mirror of the root's children in stacking order, kept from X
-// events only (our own requests included: the mirror moves when their events come back), read
-// anew after any doubt (an X error, an unknown window or sibling) and checked once a second
-// against a QueryTree whose answer is picked up without waiting. RandR monitors answer the
-// screens; overlay panels are override-redirect windows of ours. Main thread only.
+// events only (our own requests included: the mirror moves when their events come back) and read
+// anew after any doubt (an X error, an unknown window or sibling). The connection is read when
+// its socket notifier says there is data; the calls of a tick only take what xcb has already
+// read, so an unchanged tick makes no system call. RandR monitors answer the screens, read again
+// when a RandR event or a ConfigureNotify of the root comes (`xrandr --setmonitor` sends only the
+// latter). Overlay panels are override-redirect windows of ours. Main thread only.
 //
 // Levels from the EWMH type (the first known one in the list) and state:
 //   DOCK -> status (25); MENU, DROPDOWN_MENU, POPUP_MENU, TOOLTIP, NOTIFICATION, COMBO, DND
@@ -20,7 +22,6 @@
 #include <QObject>
 #include <QRect>
 #include <QString>
-#include <QTimer>
 
 #include <xcb/xcb.h>
 
@@ -41,9 +42,13 @@ public:
     static std::unique_ptr<X11WindowServer> open(const QString &display);
     ~X11WindowServer() override;
 
+    // Every call answers from the events read so far: the event loop reads the connection (run
+    // it, or sync(), to see what the server has done since).
+    //
     // The viewable InputOutput children of the root, top of the stack first. Answers the kept
     // list without any request while no X event changed it; reads the properties of new or
-    // changed windows in one pipelined round, and everything anew after any doubt.
+    // changed windows in one pipelined round, and everything anew after any doubt. A property
+    // that changes to the value it had leaves the list as it is.
     const std::vector<WindowDescription> &onScreenWindows() override;
     // RandR monitors (active ones), in the server's order; the main one is the primary monitor,
     // else the first.
@@ -60,11 +65,10 @@ public:
     std::unique_ptr<OverlayPanel> createPanel(const QRect &frame) override;
     void flush() override;
 
-    // Counts for tests and benchmarks: full reads of the tree, and waits for a reply.
+    // Counts for tests and benchmarks: full reads of the tree, rebuilds of the window list, and
+    // waits for a reply.
     int resynchronisationCount() const { return m_resyncCount; }
-    // Times the once-a-second check found the mirror's stacking wrong and took the server's.
-    int stackingRepairCount() const { return m_stackRepairs; }
-    int stackingCheckCount() const { return m_stackChecks; }
+    int listRebuildCount() const { return m_listRebuilds; }
     std::uint64_t roundTripCount() const { return m_roundTrips; }
     // Sends what is buffered, waits until the server has handled it, then reads the events.
     void sync();
@@ -99,6 +103,7 @@ private:
         bool ours = false;
         bool desktop = false;         // _NET_WM_WINDOW_TYPE_DESKTOP
         bool fetched = false;         // properties read since they last changed
+        bool fetchOnMap = false;      // WM_CLASS changed while mapped: read it at the next map
         bool selected = false;        // PropertyChange selected on `client`
         bool needsGeometry = false;
         QString instance, windowClass;     // WM_CLASS
@@ -107,13 +112,18 @@ private:
     };
 
     X11WindowServer(xcb_connection_t *c, int screenNumber);
+    // Reads the socket and handles every event (the socket notifier's slot).
     void processEvents();
-    void checkStacking(XcbPtr<xcb_generic_event_t> held);
+    // Handles the events xcb has read; with `readSocket`, reads the socket first.
+    void drainEvents(bool readSocket);
     void handleEvent(const xcb_generic_event_t *event);
     void scheduleEventDrain();
     void ensureCurrent();
     void resynchronise();
-    void fetchProperties();
+    // Reads the properties of the viewable windows whose records are stale; true when a record
+    // came out different.
+    bool fetchProperties();
+    static bool sameRecord(const TopLevel &a, const TopLevel &b);
     void attachClients(const std::vector<std::uint32_t> &clients);
     void refreshClientList();
     void rebuildList();
@@ -121,6 +131,8 @@ private:
     void refreshMonitors(bool wait);
     void applyMonitorReply(void *reply);
     void requestMonitors();
+    // An event says the monitors may differ: ask, and pick the answer up with the next events.
+    void monitorsMayHaveChanged();
 
     TopLevel *find(xcb_window_t window);
     TopLevel *topLevelOfClient(xcb_window_t client);
@@ -157,6 +169,7 @@ private:
     void sendPendingUnmaps();
     std::vector<WindowDescription> m_list;
     bool m_listDirty = true;
+    bool m_propertiesStale = false;  // a viewable window's properties changed; the list may not
     bool m_clientListDirty = false;
     bool m_doubt = true;
     std::uint32_t m_discardBefore = 0;
@@ -177,12 +190,9 @@ private:
     int m_mainScreenIndex = -1;
     bool m_monitorsDirty = true;
     std::optional<unsigned int> m_monitorRequest;  // sequence of a GetMonitors in flight
-    QTimer m_monitorPoll;
-    std::optional<unsigned int> m_stackCheck;  // sequence of a QueryTree in flight
-    int m_stackRepairs = 0;
-    int m_stackChecks = 0;
 
     int m_resyncCount = 0;
+    int m_listRebuilds = 0;
     std::uint64_t m_roundTrips = 0;
 };
 

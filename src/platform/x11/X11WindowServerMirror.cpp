@@ -27,6 +27,14 @@ constexpr int kPropertyCount = 7;
 
 }  // namespace
 
+// What a read of a window's properties decides: the record in the list, and what the front
+// application and the panels' placement read from it.
+bool X11WindowServer::sameRecord(const TopLevel &a, const TopLevel &b) {
+    return a.description == b.description && a.geometry == b.geometry && a.viewable == b.viewable &&
+           a.inputOnly == b.inputOnly && a.overrideRedirect == b.overrideRedirect && a.desktop == b.desktop &&
+           a.instance == b.instance && a.windowClass == b.windowClass;
+}
+
 X11WindowServer::TopLevel *X11WindowServer::find(xcb_window_t window) {
     const auto it = m_windows.find(window);
     return it == m_windows.end() ? nullptr : &it->second;
@@ -141,7 +149,7 @@ std::int64_t X11WindowServer::levelFor(const std::vector<std::uint32_t> &types,
 void X11WindowServer::ensureCurrent() {
     if (!usable())
         return;
-    processEvents();
+    drainEvents(false);
     if (m_doubt && usable())
         resynchronise();
 }
@@ -245,7 +253,7 @@ void X11WindowServer::refreshClientList() {
     attachClients(cardinalValues(reply.get()));
 }
 
-void X11WindowServer::fetchProperties() {
+bool X11WindowServer::fetchProperties() {
     struct Request {
         xcb_window_t window;
         xcb_get_window_attributes_cookie_t attributes;
@@ -286,8 +294,9 @@ void X11WindowServer::fetchProperties() {
         requests.push_back(r);
     }
     if (requests.empty())
-        return;
+        return false;
 
+    bool changed = false;
     for (Request &r : requests) {
         TopLevel &t = m_windows[r.window];
         auto attributes = takeReply<xcb_get_window_attributes_reply_t>(m_c, r.attributes, xcb_get_window_attributes_reply);
@@ -297,6 +306,7 @@ void X11WindowServer::fetchProperties() {
         XcbPtr<xcb_get_property_reply_t> p[kPropertyCount];
         for (int i = 0; i < kPropertyCount; ++i)
             p[i] = takeProperty(m_c, r.properties[i]);
+        const TopLevel before = t;
         std::int32_t resPid = 0;
         if (r.res) {
             auto ids = takeReply<xcb_res_query_client_ids_reply_t>(m_c, *r.res, xcb_res_query_client_ids_reply);
@@ -309,10 +319,11 @@ void X11WindowServer::fetchProperties() {
             }
         }
         t.fetched = true;
-        t.application.reset();
         if (!attributes) {
             // Gone between the event and the read; its DestroyNotify is on its way.
             t.viewable = false;
+            t.application.reset();
+            changed = true;
             continue;
         }
         t.inputOnly = attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY;
@@ -338,15 +349,25 @@ void X11WindowServer::fetchProperties() {
         d.ownerName = !t.windowClass.isEmpty() ? t.windowClass : ProcessTable::shared().commandName(d.ownerPid);
         d.alpha = p[4] ? alphaFromOpacity(cardinalValue(p[4].get()).value_or(0xffffffffu)) : 1.0f;
         d.level = levelFor(cardinalValues(p[5].get()), cardinalValues(p[6].get()), t.overrideRedirect, &t.desktop);
+        if (!sameRecord(before, t)) {
+            t.application.reset();
+            changed = true;
+        }
     }
     countRoundTrip();
     scheduleEventDrain();
+    return changed;
 }
 
 void X11WindowServer::rebuildList() {
     if (m_clientListDirty)
         refreshClientList();
-    fetchProperties();
+    m_propertiesStale = false;
+    if (fetchProperties())
+        m_listDirty = true;
+    if (!m_listDirty)
+        return;
+    ++m_listRebuilds;
     m_list.clear();
     for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it) {
         const TopLevel &t = m_windows[*it];
@@ -361,7 +382,7 @@ void X11WindowServer::rebuildList() {
 
 const std::vector<WindowDescription> &X11WindowServer::onScreenWindows() {
     ensureCurrent();
-    if (usable() && m_listDirty)
+    if (usable() && (m_listDirty || m_propertiesStale))
         rebuildList();
     return m_list;
 }

@@ -21,6 +21,18 @@ void X11WindowServer::requestMonitors() {
     m_monitorRequest = xcb_randr_get_monitors(m_c, m_root, 1).sequence;
 }
 
+void X11WindowServer::monitorsMayHaveChanged() {
+    m_monitorsDirty = true;
+    if (!m_hasRandr || !usable())
+        return;
+    // The server may have answered a question on its way before this change: ask anew, and
+    // take only the newest answer.
+    if (m_monitorRequest)
+        xcb_discard_reply(m_c, *m_monitorRequest);
+    requestMonitors();
+    xcb_flush(m_c);
+}
+
 void X11WindowServer::refreshMonitors(bool wait) {
     if (!usable())
         return;
