@@ -1,15 +1,17 @@
 // The engine's tick on the in-memory window server: an unchanged tick (the one that runs 6.7 times
 // a second all day), a tick on a changed list (a placement), and a forced placement, at 10, 100
 // and 1000 windows; the fake's own list rebuilds are kept out of the timings. Then the unchanged
-// tick and a forced placement on a real X server (Xvfb with openbox), with its round trips counted.
+// tick and a forced placement on a real X server (Xvfb with openbox), with their system calls,
+// requests and round trips counted.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <map>
 
-#include "engine/EngineFixture.h"
 #include "BenchDesktop.h"
+#include "support/SyscallCounter.h"
 
 using namespace fixture;
 
@@ -43,14 +45,29 @@ struct BenchEngine : EngineFixture {
     }
 };
 
+// System calls per iteration, as counters.
+void reportSyscalls(benchmark::State &state, const SyscallCounts &counts)
+{
+    const auto perIteration = [&](std::uint64_t n) { return benchmark::Counter(double(n), benchmark::Counter::kAvgIterations); };
+    state.counters["syscalls"] = perIteration(counts.total);
+    state.counters["reads"] = perIteration(counts.reads);
+    state.counters["polls"] = perIteration(counts.polls);
+}
+
 void BM_UnchangedTick(benchmark::State &state)
 {
     BenchEngine b(int(state.range(0)));
     const std::size_t created = b.server.createdPanelCount();
-    for (auto _ : state)
-        b.engine.update();
+    SyscallCounts counts;
+    {
+        SyscallCounter counter;
+        for (auto _ : state)
+            b.engine.update();
+        counts = counter.counts();
+    }
     if (std::size_t(b.server.createdPanelCount()) != created || b.engine.windowNumberArray().size() != b.server.onScreenWindows().size())
         state.SkipWithError("the list did not stay unchanged");
+    reportSyscalls(state, counts);
     state.SetComplexityN(state.range(0));
 }
 
@@ -81,11 +98,13 @@ void BM_ForcedPlacement(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 
-// One X session per window count, kept for the whole run: one front window over `count` others.
+// One X session per window count, kept for the whole run: the front application's two windows
+// over `count` others.
 struct LiveDesktop {
     BenchDesktop x;
-    std::unique_ptr<EngineFixture> services;  // settings and exception list; its fake server idles
-    std::unique_ptr<TRWindowIsolator> engine;
+    XvfbSession::Client *front = nullptr;  // owns "front" and "front2"
+    std::uint32_t frames[2] = {};          // their frames
+    BenchEngineOnX11 live;
 };
 
 LiveDesktop &liveDesktop(int count)
@@ -95,23 +114,14 @@ LiveDesktop &liveDesktop(int count)
     if (d.x.session)
         return d;
     d.x = openBenchDesktop(count);
-    XvfbSession::Client *front = d.x.session->startClient();
-    if (!front || !front->open(QStringLiteral("front"), QStringLiteral("title=Front x=100 y=100 w=400 h=300"))
-        || front->command(QStringLiteral("activate front")) != QLatin1String("ok"))
+    d.front = d.x.session->startClient();
+    const auto second = d.front ? d.front->open(QStringLiteral("front2"), QStringLiteral("title=Second x=150 y=150 w=400 h=300")) : std::nullopt;
+    const auto first = d.front ? d.front->open(QStringLiteral("front"), QStringLiteral("title=Front x=100 y=100 w=400 h=300")) : std::nullopt;
+    if (!first || !second || d.front->command(QStringLiteral("activate front")) != QLatin1String("ok"))
         qFatal("cannot set up %d windows", count);
-    d.services = std::make_unique<EngineFixture>();
-    d.services->exempt(QStringLiteral("org.example.exempt"));
-    d.engine = std::make_unique<TRWindowIsolator>(*d.x.server, d.services->center, d.services->defaults,
-                                                  d.services->exceptions);
-    d.engine->setTintColor(Qt::black);
-    d.engine->setAlphaValue(0.5);
-    d.engine->start();
-    // Let the placements settle: ticks until the stored list is the server's.
-    for (int i = 0; i < 50; ++i) {
-        d.x.server->sync();
-        QCoreApplication::processEvents();
-        d.engine->update();
-    }
+    d.frames[0] = first->topLevel;
+    d.frames[1] = second->topLevel;
+    d.live = startBenchEngine(*d.x.server);
     return d;
 }
 
@@ -119,21 +129,64 @@ void BM_UnchangedTickOnX11(benchmark::State &state)
 {
     LiveDesktop &d = liveDesktop(int(state.range(0)));
     const auto roundTrips = d.x.server->roundTripCount();
-    for (auto _ : state)
-        d.engine->update();
+    SyscallCounts counts;
+    {
+        SyscallCounter counter;
+        for (auto _ : state)
+            d.live.engine->update();
+        counts = counter.counts();
+    }
+    reportSyscalls(state, counts);
     state.counters["windows"] = double(d.x.server->onScreenWindows().size());
     state.counters["round trips"] = double(d.x.server->roundTripCount() - roundTrips);
 }
 
 // The engine's side of a placement: deciding and sending the requests, without waiting for the
-// server to carry them out.
+// server to carry them out. Between iterations, untimed, the front application's other window
+// is raised and the engine's connection has read the change, so that every placement sends a
+// real restack of the panel.
 void BM_ForcedPlacementOnX11(benchmark::State &state)
 {
     LiveDesktop &d = liveDesktop(int(state.range(0)));
-    for (auto _ : state)
-        d.engine->updateShouldForce(true);
-    d.x.server->sync();
+    xcb_connection_t *c = d.x.server->connection();
+    const auto indexOf = [&](std::uint32_t frame) {
+        const auto &list = d.x.server->onScreenWindows();
+        return std::find_if(list.begin(), list.end(), [&](const platform::WindowDescription &w) { return w.number == frame; })
+            - list.begin();
+    };
+    std::uint64_t requests = 0, roundTrips = 0;
+    SyscallCounts syscalls;
+    int raised = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        raised = 1 - raised;
+        if (d.front->command(raised ? QStringLiteral("raise front2") : QStringLiteral("raise front")) != QLatin1String("ok"))
+            qFatal("the test client does not answer");
+        // The window manager restacks when it gets to it; the engine's mirror follows its events.
+        while (indexOf(d.frames[raised]) > indexOf(d.frames[1 - raised]))
+            d.x.server->sync();
+        const unsigned int before = xcb_no_operation(c).sequence;
+        const auto roundTripsBefore = d.x.server->roundTripCount();
+        state.ResumeTiming();
+
+        {
+            SyscallCounter counter;
+            d.live.engine->updateShouldForce(true);
+            syscalls.total += counter.counts().total;
+            syscalls.reads += counter.counts().reads;
+            syscalls.polls += counter.counts().polls;
+        }
+
+        state.PauseTiming();
+        requests += xcb_no_operation(c).sequence - before - 1;
+        roundTrips += d.x.server->roundTripCount() - roundTripsBefore;
+        d.x.server->sync();
+        state.ResumeTiming();
+    }
     state.counters["windows"] = double(d.x.server->onScreenWindows().size());
+    state.counters["requests"] = benchmark::Counter(double(requests), benchmark::Counter::kAvgIterations);
+    state.counters["round trips"] = benchmark::Counter(double(roundTrips), benchmark::Counter::kAvgIterations);
+    reportSyscalls(state, syscalls);
 }
 
 }  // namespace
@@ -142,13 +195,6 @@ BENCHMARK(BM_UnchangedTick)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark:
 BENCHMARK(BM_ChangedTick)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
 BENCHMARK(BM_ForcedPlacement)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
 BENCHMARK(BM_UnchangedTickOnX11)->Arg(10)->Arg(100)->Arg(500);
-BENCHMARK(BM_ForcedPlacementOnX11)->Arg(10)->Arg(100)->Arg(500);
+BENCHMARK(BM_ForcedPlacementOnX11)->Arg(10)->Arg(100)->Arg(500)->Iterations(2000);
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);  // the engine's timer needs an application object
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+UMBRATO_BENCHMARK_MAIN()

@@ -1,0 +1,134 @@
+// Idle cost, in one private session (Xvfb, openbox, picom, a tray, 100 client windows and one
+// active window): the X server's CPU over 30 s without umbrato, then the umbrato program, started
+// with its overlay on, next to a bare Qt program with a 150 ms timer, both over the same 30 s,
+// with the X server's CPU over those 30 s. CPU times are the scheduler's own (schedstat), summed
+// over every thread; percentages are of one core.
+//
+//   build/bench/idle_bench
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTimer>
+
+#include "BenchDesktop.h"
+#include "platform/core/TRCore.h"
+#include "platform/defaults/UserDefaults.h"
+
+namespace {
+
+constexpr int kWindows = 100;
+constexpr int kMeasureMs = 30000;
+
+// Nanoseconds on a CPU, every thread of the process together.
+std::uint64_t cpuNs(qint64 pid)
+{
+    std::uint64_t total = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks + u'/' + task + QStringLiteral("/schedstat"));
+        if (file.open(QIODevice::ReadOnly))
+            total += file.readAll().split(' ').value(0).toULongLong();
+    }
+    return total;
+}
+
+void runEventLoopFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// CPU of each process over the same `ms` milliseconds, in percent of one core.
+std::vector<double> measure(const std::vector<qint64> &pids, int ms)
+{
+    std::vector<std::uint64_t> before;
+    for (const qint64 pid : pids)
+        before.push_back(cpuNs(pid));
+    QElapsedTimer clock;
+    clock.start();
+    runEventLoopFor(ms);
+    const double elapsedNs = double(clock.nsecsElapsed());
+    std::vector<double> percent;
+    for (std::size_t i = 0; i < pids.size(); ++i)
+        percent.push_back(100.0 * double(cpuNs(pids[i]) - before[i]) / elapsedNs);
+    return percent;
+}
+
+void stop(QProcess &process)
+{
+    process.terminate();
+    if (!process.waitForFinished(5000))
+        process.kill();
+    process.waitForFinished(5000);
+}
+
+void BM_IdleCpu(benchmark::State &state)
+{
+    BenchDesktop d = openBenchDesktop(kWindows, {.compositor = true, .tray = true});
+    const auto front = d.client->open(QStringLiteral("front"), QStringLiteral("title=Front x=100 y=100 w=600 h=400"));
+    if (!front || d.client->command(QStringLiteral("activate front")) != QLatin1String("ok"))
+        qFatal("cannot open the front window");
+    d.server.reset();  // the benchmark's own connection stays out of the X server's figures
+    const qint64 xserver = d.session->processIds().value(0);
+
+    QProcessEnvironment environment = d.session->environment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), environment.value(QStringLiteral("HOME")));
+    {
+        // A later start: no welcome window, the main window stays hidden, the overlay is on.
+        platform::UserDefaults store(environment.value(QStringLiteral("XDG_CONFIG_HOME"))
+                                     + QStringLiteral("/umbrato/app.umbrato.Umbrato.plist"));
+        store.setBool(true, QString::fromLatin1(TRCore::kWelcomeShownKey));
+        store.setBool(true, QStringLiteral("hideWindowOnStartup"));
+        store.setBool(true, QStringLiteral("isEnabled"));
+    }
+    QProcess bare, umbrato;
+    for (QProcess *p : {&bare, &umbrato}) {
+        p->setProcessEnvironment(environment);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->setStandardOutputFile(QProcess::nullDevice());
+    }
+    bare.start(QStringLiteral(BARE_TIMER_EXECUTABLE), {});
+    if (!bare.waitForStarted())
+        qFatal("cannot start the bare timer");
+
+    std::vector<double> without, with;
+    for (auto _ : state) {
+        runEventLoopFor(3000);
+        without = measure({xserver}, kMeasureMs);
+
+        umbrato.start(QStringLiteral(UMBRATO_EXECUTABLE), {});
+        if (!umbrato.waitForStarted())
+            qFatal("cannot start umbrato");
+        runEventLoopFor(5000);
+        QByteArray panels;
+        if (umbrato.state() != QProcess::Running
+            || !d.session->run(QStringLiteral("xdotool"),
+                               {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--classname"),
+                                QStringLiteral("umbrato")},
+                               &panels))
+            qFatal("umbrato shows no overlay");
+        with = measure({umbrato.processId(), bare.processId(), xserver}, kMeasureMs);
+    }
+    stop(umbrato);
+    stop(bare);
+
+    state.counters["umbrato %"] = with[0];
+    state.counters["bare timer %"] = with[1];
+    state.counters["umbrato / bare"] = with[0] / with[1];
+    state.counters["X without %"] = without[0];
+    state.counters["X with %"] = with[2];
+    state.counters["X with / without"] = with[2] / without[0];
+}
+
+}  // namespace
+
+BENCHMARK(BM_IdleCpu)->Iterations(1)->Unit(benchmark::kSecond);
+
+UMBRATO_BENCHMARK_MAIN()
