@@ -264,7 +264,7 @@ QSizeF QMMainWindowController::windowWillResize_toSize(QWidget *, const QSizeF &
 
 QRect QMMainWindowController::window_willPositionSheet_usingRect(QWidget *, QWidget *, QRect rect)
 {
-    // The model's vertical origin grows upwards; Qt's grows downwards.
+    // The kit's vertical axis grows upwards; Qt's grows downwards.
     if (!platform::Capabilities::current().fullSizeContentView)
         rect.translate(0, -kSheetOffset);
     return rect;

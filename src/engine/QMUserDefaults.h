@@ -59,7 +59,7 @@ public:
     qint64 windowHidingBehavior() const;
     void setWindowHidingBehavior(qint64 windowHidingBehavior);
 
-    // The seven registered defaults.
+    // The registered defaults.
     QVariantMap setupDefaults() const;
 
     // Observers of a key: called by the key's (generated) setter after the store write, before

@@ -17,7 +17,7 @@ using platform::WindowDescription;
 
 namespace {
 
-// The single-precision 0.15 s of the original timer; QTimer counts whole milliseconds.
+// The tick's 0.15 s interval; QTimer counts whole milliseconds.
 constexpr int kRefreshIntervalMs = 150;
 
 const QString &systemUIServerOwner()
@@ -265,7 +265,7 @@ void TRWindowIsolator::updateShouldForce(bool force)
     }
 }
 
-// Steps 3 to 13 of a tick: reads the window list once and answers the placement to apply, or
+// The tick's decision steps: reads the window list once and answers the placement to apply, or
 // nothing when the tick ends early. Keeps the number list in scratch storage so that an
 // unchanged tick allocates nothing.
 std::optional<TRWindowIsolator::Placement> TRWindowIsolator::decide(bool force)

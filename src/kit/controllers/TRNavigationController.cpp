@@ -12,7 +12,7 @@
 #include <QVariantAnimation>
 
 namespace {
-// Autoresizing bits as the view model numbers them: flexible width and flexible height.
+// Autoresizing bits as the kit numbers them: flexible width and flexible height.
 constexpr int kViewWidthSizable = 1 << 1;
 constexpr int kViewHeightSizable = 1 << 4;
 constexpr char kAutoresizingMaskProperty[] = "tr.autoresizingMask";

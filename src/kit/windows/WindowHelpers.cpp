@@ -1,4 +1,4 @@
-// The tr_ window helpers and the small window model (style mask, frames) they work on.
+// The tr_ window helpers and the style mask and frames they work on.
 #include "kit/windows/WindowHelpers.h"
 
 #include "kit/windows/TRYosemiteWindow.h"
@@ -42,7 +42,7 @@ void setResizable(QWidget *window, bool resizable)
     }
 }
 
-// The model's y axis runs up from the bottom of the primary screen.
+// The kit's y axis runs up from the bottom of the primary screen.
 double flipReference()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();

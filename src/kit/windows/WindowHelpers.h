@@ -11,7 +11,7 @@ class QWidget;
 
 namespace kit {
 
-// Style-mask bits of a window, with the numbers the window model has always used.
+// Style-mask bits of a window, with the kit's own numbers for them.
 enum WindowStyleMask : quint64 {
     WindowStyleMaskResizable = 1u << 3,
     WindowStyleMaskFullScreen = 1u << 14,
@@ -25,7 +25,7 @@ enum WindowCollectionBehavior : quint64 {
     WindowCollectionBehaviorFullScreenPrimary = 1u << 7,
 };
 
-// Resize animations: the helpers' own group lasts 0.1 s; the "original" helper uses the
+// Resize animations: the helpers' own group lasts 0.1 s; tr_originalSetContentSize_animated uses the
 // duration this platform gives its own animated window resizes.
 inline constexpr int kContentSizeAnimationMs = 100;
 inline constexpr int kPlatformResizeAnimationMs = 200;
@@ -44,7 +44,7 @@ void setCollectionBehavior(QWidget *window, quint64 behavior);
 // (none when it has none), else the window's client area, that is the window itself.
 QWidget *contentView(const QWidget *window);
 
-// Frames in the model's coordinates: screen points, origin at the bottom-left of the primary
+// Frames in the kit's bottom-left coordinate system: screen points, origin at the bottom-left of the primary
 // screen, y growing upwards. Qt's top-left frames are flipped once, here.
 QRectF frame(const QWidget *window);
 // Applies a frame at once; with display the window redraws.
