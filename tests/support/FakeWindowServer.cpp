@@ -20,7 +20,8 @@ FakeWindowServer::FakeWindowServer() = default;
 
 FakeWindowServer::~FakeWindowServer()
 {
-    Q_ASSERT_X(m_panels.empty(), "FakeWindowServer", "panels must not outlive their server");
+    if (!m_panels.empty())
+        qFatal("FakeWindowServer: panels must not outlive their server");
 }
 
 void FakeWindowServer::setWindows(std::vector<WindowDescription> windows)

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QSlider>
 
 #include "BuildSettings.h"
@@ -16,9 +17,12 @@
 namespace {
 QAbstractButton *button(TRViewController *page, const QString &name)
 {
-    auto *found = page->view()->findChild<QAbstractButton *>(name);
-    Q_ASSERT(found);
-    return found;
+    if (auto *found = page->view()->findChild<QAbstractButton *>(name))
+        return found;
+    // The test fails here, and goes on with a stand-in rather than a null pointer.
+    QTest::qFail(qPrintable(QStringLiteral("no button %1 on the page").arg(name)), __FILE__, __LINE__);
+    static QPushButton standIn;
+    return &standIn;
 }
 
 QVariant engineValue(const TRWindowIsolator &engine, const QString &field)
