@@ -2,6 +2,7 @@
 #include "app/ApplicationMain.h"
 
 #include "BuildSettings.h"
+#include "app/ApplicationIcon.h"
 #include "app/QMMainWindowController.h"
 #include "app/StatusMenu.h"
 #include "app/TRStoreHelper.h"
@@ -126,6 +127,8 @@ int applicationMain(int argc, char **argv)
     QApplication::setApplicationName(QString::fromLatin1(build::kBundleName));
     QApplication::setApplicationVersion(QString::fromLatin1(build::kShortVersionString));
     QApplication::setDesktopFileName(QString::fromLatin1(build::kBundleIdentifier));
+    // Every window without an icon of its own takes this one; the taskbar shows it.
+    QApplication::setWindowIcon(applicationIcon());
     // A tray program: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 

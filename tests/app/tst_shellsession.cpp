@@ -1,6 +1,6 @@
 // The umbrato program in a private X session: the first start shows the welcome window, a later
-// one the main window, each in or out of the taskbar as "showIconInDock" says; a second start
-// hands over to the running one and ends.
+// one the main window, each with the application icon and in or out of the taskbar as
+// "showIconInDock" says; a second start hands over to the running one and ends.
 #include <QtTest>
 
 #include "platform/core/TRCore.h"
@@ -17,30 +17,17 @@ private slots:
 };
 
 namespace {
-// The viewable windows of that process that the window manager manages (the overlay panels
-// are override-redirect), as xdotool finds them by _NET_WM_PID.
-QStringList windowsOf(XvfbSession &session, qint64 pid)
+// The sizes of the pictures in a window's _NET_WM_ICON, as xprop lists them.
+QList<int> iconSizes(const QByteArray &property)
 {
-    QByteArray output;
-    session.run(QStringLiteral("xdotool"),
-                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                 QString::number(pid)},
-                &output);
-    QStringList managed;
-    for (const QString &window : QString::fromLatin1(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        QByteArray info;
-        session.run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}, &info);
-        if (info.contains("Override Redirect State: no"))
-            managed.append(window);
+    QList<int> sizes;
+    static const QRegularExpression size(QStringLiteral("Icon \\((\\d+) x (\\d+)\\)"));
+    for (const QRegularExpressionMatch &match : size.globalMatch(QString::fromLatin1(property))) {
+        if (match.captured(1) == match.captured(2))
+            sizes.append(match.captured(1).toInt());
     }
-    return managed;
-}
-
-QByteArray propertyOf(XvfbSession &session, const QString &window, const QString &property)
-{
-    QByteArray output;
-    session.run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, property}, &output);
-    return output;
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
 }
 }  // namespace
 
@@ -79,13 +66,17 @@ void TestShellSession::startUp()
 
     // Exactly one window of ours shows: the welcome window, or the main window.
     QStringList windows;
-    QTRY_VERIFY_WITH_TIMEOUT((windows = windowsOf(session, first.processId())).size() == 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT((windows = session.managedWindowsOf(first.processId())).size() == 1, 20000);
     if (!expectedWindowName.isEmpty())
-        QVERIFY(propertyOf(session, windows.first(), QStringLiteral("_NET_WM_NAME")).contains(expectedWindowName.toUtf8()));
+        QVERIFY(session.windowProperty(windows.first(), QStringLiteral("_NET_WM_NAME")).contains(expectedWindowName.toUtf8()));
     else
-        QVERIFY(!propertyOf(session, windows.first(), QStringLiteral("_NET_WM_NAME")).contains("Welcome to Umbrato"));
+        QVERIFY(!session.windowProperty(windows.first(), QStringLiteral("_NET_WM_NAME")).contains("Welcome to Umbrato"));
+    // The application icon, every size of it, as the taskbar reads it. Sizes, not mere presence:
+    // openbox hangs a 48x48 picture of its own on a window that has none.
+    QCOMPARE(iconSizes(session.windowProperty(windows.first(), QStringLiteral("_NET_WM_ICON"))),
+             (QList<int>{16, 22, 24, 32, 48, 64, 128, 256}));
     const auto skips = [&] {
-        const QByteArray state = propertyOf(session, windows.first(), QStringLiteral("_NET_WM_STATE"));
+        const QByteArray state = session.windowProperty(windows.first(), QStringLiteral("_NET_WM_STATE"));
         return state.contains("_NET_WM_STATE_SKIP_TASKBAR") && state.contains("_NET_WM_STATE_SKIP_PAGER");
     };
     if (showIconInDock) {

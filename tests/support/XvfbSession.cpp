@@ -324,6 +324,29 @@ bool XvfbSession::run(const QString &program, const QStringList &arguments, QByt
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+QStringList XvfbSession::managedWindowsOf(qint64 pid) {
+    QByteArray output;
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)},
+        &output);
+    QStringList managed;
+    for (const QString &window : QString::fromLatin1(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        QByteArray info;
+        run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}, &info);
+        if (info.contains("Override Redirect State: no"))
+            managed.append(window);
+    }
+    return managed;
+}
+
+QByteArray XvfbSession::windowProperty(const QString &window, const QString &property) {
+    QByteArray output;
+    // xprop reads only the first few kilobytes of a property unless told otherwise.
+    run(QStringLiteral("xprop"), {QStringLiteral("-len"), QStringLiteral("67108864"), QStringLiteral("-id"), window, property},
+        &output);
+    return output;
+}
+
 bool XvfbSession::addMonitor(const QString &name, const QRect &frame) {
     const QString geometry =
         QStringLiteral("%1/300x%2/200+%3+%4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y());

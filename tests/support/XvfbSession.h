@@ -83,6 +83,11 @@ public:
 
     // Runs a program (xdotool, xrandr, ...) on this display and answers whether it exited 0.
     bool run(const QString &program, const QStringList &arguments, QByteArray *output = nullptr);
+    // The viewable windows of that process that the window manager manages (override-redirect
+    // ones, such as overlay panels, left out), as xdotool finds them by _NET_WM_PID.
+    QStringList managedWindowsOf(qint64 pid);
+    // One property of a window, the whole of it, as `xprop -id <window> <property>` prints it.
+    QByteArray windowProperty(const QString &window, const QString &property);
 
     // RandR monitors through `xrandr --setmonitor`. The first monitor takes over the screen's
     // output, so the default whole-screen monitor gives way to it.
