@@ -118,6 +118,10 @@ void TestRunningApplications::groupsWindowsByProcess_data()
         << QList<ClientWindowInfo>{client(15, "", ""), client(15, "notes", "Notes")}
         << QStringList{"15 org.example.Notes Notes App 0"};
     QTest::newRow("no class at all") << QList<ClientWindowInfo>{client(16, "", "")} << QStringList{"16 - - 0"};
+    QTest::newRow("only an instance, no entry: no identifier")
+        << QList<ClientWindowInfo>{client(17, "lonely", "")} << QStringList{"17 - - 0"};
+    QTest::newRow("only an instance that names an entry")
+        << QList<ClientWindowInfo>{client(18, "org.example.Notes", "")} << QStringList{"18 org.example.Notes Notes App 0"};
     QTest::newRow("windows without a pid stay apart")
         << QList<ClientWindowInfo>{client(0, "a", "A"), client(0, "b", "B")} << QStringList{"0 A A 0", "0 B B 0"};
 }
