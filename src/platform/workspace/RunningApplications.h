@@ -30,7 +30,7 @@ struct RunningApplicationRecord {
 
 // One managed client window as the window server describes it; the input of grouping.
 struct ClientWindowInfo {
-    std::int32_t pid = 0;   // _NET_WM_PID; 0 when the client sets none
+    std::int32_t pid = 0;   // the owner: the server's pid of the client, else _NET_WM_PID; 0 when unknown
     QString instance;       // WM_CLASS, first string
     QString windowClass;    // WM_CLASS, second string
     bool inTaskbar = true;  // a normal (or dialog) window without _NET_WM_STATE_SKIP_TASKBAR

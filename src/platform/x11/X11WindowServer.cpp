@@ -415,6 +415,9 @@ void X11WindowServer::handleEvent(const xcb_generic_event_t *event) {
             if (e->atom == m_atoms[Atom::_NET_ACTIVE_WINDOW]) {
                 m_activeDirty = true;
             } else if (e->atom == m_atoms[Atom::_NET_CLIENT_LIST]) {
+                // Read again only when an application is to be named.
+                m_clientListStale = true;
+                m_applications.clear();
                 // Only frames whose client we do not know need it.
                 for (const auto &[id, t] : m_windows) {
                     if (t.viewable && !t.ours && !t.overrideRedirect && t.client == id) {
@@ -426,6 +429,13 @@ void X11WindowServer::handleEvent(const xcb_generic_event_t *event) {
             break;
         }
         const xcb_atom_t a = e->atom;
+        // What names an application changed: name them afresh. Not for other windows (openbox
+        // rewrites its own support window's WM_CLASS at every activation).
+        if ((a == XCB_ATOM_WM_CLASS || a == m_atoms[Atom::_NET_WM_PID]) &&
+            std::find(m_clientList.begin(), m_clientList.end(), e->window) != m_clientList.end()) {
+            m_unreadClients.erase(e->window);
+            m_applications.clear();
+        }
         if (a != m_atoms[Atom::_NET_WM_NAME] && a != XCB_ATOM_WM_NAME && a != XCB_ATOM_WM_CLASS &&
             a != m_atoms[Atom::_NET_WM_PID] && a != m_atoms[Atom::_NET_WM_WINDOW_OPACITY] &&
             a != m_atoms[Atom::_NET_WM_WINDOW_TYPE] && a != m_atoms[Atom::_NET_WM_STATE])

@@ -9,11 +9,13 @@
 //   -> pop-up menu (101); UTILITY, TOOLBAR, SPLASH -> floating (3); DESKTOP -> -1000 (under
 //   everything); NORMAL, DIALOG -> normal (0); no known type: pop-up menu for an
 //   override-redirect window, else normal; a normal window with _NET_WM_STATE_ABOVE -> floating.
-// Owner: pid from _NET_WM_PID of the client, else X-Resource; name from the WM_CLASS class,
-// else /proc/<pid>/comm.
+// Owner: the client's pid as the server knows it (X-Resource), else _NET_WM_PID of the client;
+// name from the WM_CLASS class, else /proc/<pid>/comm. The front application is named from its
+// process's managed windows in _NET_CLIENT_LIST order, as the running-applications list names it.
 #pragma once
 
 #include "platform/WindowServer.h"
+#include "platform/workspace/RunningApplications.h"
 #include "platform/x11/X11Atoms_p.h"
 #include "platform/x11/XcbHelpers_p.h"
 
@@ -49,7 +51,9 @@ public:
     // else the first.
     QList<ScreenInfo> screens() override;
     std::optional<ScreenInfo> mainScreen() override;
-    // The owner of the root's _NET_ACTIVE_WINDOW.
+    // The owner of the root's _NET_ACTIVE_WINDOW, named by platform::nameApplication() from
+    // that process's managed windows (all of them, iconified ones included) in the client
+    // list's order; kept until the client list or a class or pid property changes.
     std::optional<RunningApplication> frontmostApplication() override;
     ProcessIdentity activeApplicationIdentity() override;
     ProcessIdentity identityForPid(std::int32_t pid) override;
@@ -103,7 +107,6 @@ private:
         bool needsGeometry = false;
         QString instance, windowClass;     // WM_CLASS
         WindowDescription description;     // all but the bounds
-        std::optional<RunningApplication> application;  // as frontmostApplication() answers it
     };
 
     X11WindowServer(xcb_connection_t *c, int screenNumber);
@@ -116,6 +119,9 @@ private:
     void fetchProperties();
     void attachClients(const std::vector<std::uint32_t> &clients);
     void refreshClientList();
+    void setClientList(std::vector<std::uint32_t> clients);
+    RunningApplication nameApplicationOf(const TopLevel &active);
+    QList<ClientWindowInfo> clientWindowsOfPid(std::int32_t pid);
     void rebuildList();
     void refreshActiveWindow();
     void refreshMonitors(bool wait);
@@ -165,6 +171,14 @@ private:
 
     xcb_window_t m_activeWindow = 0;
     bool m_activeDirty = true;
+
+    // The window manager's managed clients, oldest first, and what names an application: the
+    // owner and WM_CLASS of clients the mirror has not read (unmapped ones), and the names
+    // given since the last change of either, by pid.
+    std::vector<xcb_window_t> m_clientList;
+    bool m_clientListStale = true;
+    std::unordered_map<xcb_window_t, ClientWindowInfo> m_unreadClients;
+    std::unordered_map<std::int32_t, RunningApplication> m_applications;
 
     struct Monitor {
         xcb_atom_t name = 0;
