@@ -14,6 +14,7 @@
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/x11/CreateWindowServer.h"
 #include "platform/x11/X11RunningApplications.h"
+#include "platform/x11/X11WindowServer.h"
 #include "support/FakeLoginItems.h"
 #include "support/TempHome.h"
 #include "support/XvfbSession.h"
@@ -175,6 +176,7 @@ private slots:
     void windowFillingAMonitorTakesItsPanelOut();
     void tintOutsideAndClicksThrough();
     void burstOfWindowsWhileTicking();
+    void overlayComesBackWhenAnotherClientKillsItsConnection();
 };
 
 void TestEngineEndToEnd::panelFollowsTheActiveApplication_data()
@@ -454,6 +456,34 @@ void TestEngineEndToEnd::burstOfWindowsWhileTicking()
     }
     // Still following: the panel ends up directly below the front window.
     QVERIFY(live.waitUntilPanelsBelow(a1->topLevel));
+}
+
+void TestEngineEndToEnd::overlayComesBackWhenAnotherClientKillsItsConnection()
+{
+    START_LIVE(live);
+    auto *a = live.x.startClient();
+    QVERIFY(a);
+    const auto a1 = a->open("a1", "title=Front x=100 y=100 w=400 h=300");
+    QVERIFY(a1);
+    QCOMPARE(a->command("activate a1"), QStringLiteral("ok"));
+    live.engine->start();
+    QVERIFY(live.waitUntilPanelsBelow(a1->topLevel));
+
+    // XKillClient on a panel closes the connection that made it, while the display goes on.
+    const quint32 killed = live.panels().first();
+    QSignalSpy ticks(live.engine->refreshTimer(), &QTimer::timeout);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("The X connection broke"));
+    QVERIFY(live.x.run("xdotool", {"windowkill", QString::number(killed)}));
+    const auto *x11 = dynamic_cast<const platform::x11::X11WindowServer *>(live.server.get());
+    QVERIFY(x11);
+    QTRY_COMPARE_WITH_TIMEOUT(x11->reconnectCount(), 1, kTimeoutMs);
+
+    // A few ticks later the overlay stands below the front window again, on new panels (the
+    // new connection hands out the old ids again).
+    QVERIFY(live.waitUntilPanelsBelow(a1->topLevel));
+    qInfo("overlay back after %d ticks", int(ticks.count()));
+    QVERIFY2(ticks.count() <= 5, qPrintable(QString::number(ticks.count())));
+    QVERIFY(live.engine->isStarted());
 }
 
 QTEST_GUILESS_MAIN(TestEngineEndToEnd)

@@ -2,7 +2,8 @@
 // events only (our own requests included: the mirror moves when their events come back), read
 // anew after any doubt (an X error, an unknown window or sibling) and checked once a second
 // against a QueryTree whose answer is picked up without waiting. RandR monitors answer the
-// screens; overlay panels are override-redirect windows of ours. Main thread only.
+// screens; overlay panels are override-redirect windows of ours. A connection that breaks while
+// the display still answers (another client killed it) is opened anew. Main thread only.
 //
 // Levels from the EWMH type (the first known one in the list) and state:
 //   DOCK -> status (25); MENU, DROPDOWN_MENU, POPUP_MENU, TOOLTIP, NOTIFICATION, COMBO, DND
@@ -19,6 +20,7 @@
 #include "platform/x11/X11Atoms_p.h"
 #include "platform/x11/XcbHelpers_p.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QRect>
 #include <QString>
@@ -66,6 +68,10 @@ public:
 
     // Counts for tests and benchmarks: full reads of the tree, and waits for a reply.
     int resynchronisationCount() const { return m_resyncCount; }
+    // Times a lost connection to a display that still answered was opened anew.
+    int reconnectCount() const { return m_reconnectCount; }
+    // Grows by one at each new connection; a panel made before it sends nothing more.
+    std::uint64_t connectionGeneration() const { return m_connectionGeneration; }
     // Times the once-a-second check found the mirror's stacking wrong and took the server's.
     int stackingRepairCount() const { return m_stackRepairs; }
     int stackingCheckCount() const { return m_stackChecks; }
@@ -109,7 +115,15 @@ private:
         WindowDescription description;     // all but the bounds
     };
 
-    X11WindowServer(xcb_connection_t *c, int screenNumber);
+    X11WindowServer(xcb_connection_t *c, int screenNumber, const QByteArray &display);
+    // Everything that belongs to one connection: made by setUp, undone by dropConnection.
+    void setUp(xcb_connection_t *c, int screenNumber);
+    void dropConnection();
+    // A lost connection is opened anew with a back-off, the mirror read afresh and a screen
+    // change posted so that a running engine makes its panels again.
+    void connectionBroke();
+    void scheduleReconnect();
+    void reconnect();
     void processEvents();
     void checkStacking(XcbPtr<xcb_generic_event_t> held);
     void handleEvent(const xcb_generic_event_t *event);
@@ -198,6 +212,17 @@ private:
 
     int m_resyncCount = 0;
     std::uint64_t m_roundTrips = 0;
+
+    static constexpr int kFirstReconnectDelayMs = 100;
+    static constexpr int kMaxReconnectDelayMs = 10000;
+    static constexpr qint64 kSteadyConnectionMs = 30000;  // up this long: the back-off starts over
+    QByteArray m_displayName;
+    QTimer m_reconnectTimer;
+    QElapsedTimer m_connectedSince;
+    int m_reconnectDelayMs = kFirstReconnectDelayMs;
+    bool m_reportedNoAnswer = false;
+    int m_reconnectCount = 0;
+    std::uint64_t m_connectionGeneration = 0;
 };
 
 }  // namespace platform::x11

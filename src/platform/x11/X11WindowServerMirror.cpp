@@ -163,7 +163,8 @@ void X11WindowServer::resynchronise() {
     countRoundTrip();
     scheduleEventDrain();
     if (!tree) {
-        m_broken = xcb_connection_has_error(m_c);
+        if (xcb_connection_has_error(m_c))
+            connectionBroke();
         return;
     }
     const xcb_window_t *children = xcb_query_tree_children(tree.get());
