@@ -70,7 +70,10 @@ void RHAppExceptionManager::store(const QVariantList &stored, const QList<RHBlac
     }
     // Keeping the refused list in memory would make every later write carry the refused value
     // and fail too, and the user's next changes would be gone at the next start.
-    QList<RHBlacklistedAppPtr> candidates = m_apps + apps;
+    QList<RHBlacklistedAppPtr> candidates = m_apps;
+    for (const RHBlacklistedAppPtr &app : apps)
+        if (!candidates.contains(app))
+            candidates.append(app);
     QList<RHBlacklistedAppPtr> kept;
     for (const QVariant &element : m_defaults.blacklistedApps().value_or(QVariantList())) {
         const QVariantMap dictionary = element.toMap();
