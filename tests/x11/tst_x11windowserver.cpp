@@ -2,6 +2,7 @@
 // application, activation, screens, and panels (ordering, click-through, tint, no shadow).
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/workspace/ProcessTable.h"
+#include "platform/x11/X11RunningApplications.h"
 #include "platform/x11/X11WindowServer.h"
 #include "support/XvfbSession.h"
 
@@ -136,6 +137,7 @@ private slots:
     void unchangedListNeedsNoRequest();
     void frontApplication_data();
     void frontApplication();
+    void frontApplicationIsNamedAsTheRunningApplicationsNameIt();
     void activationRaisesAllWindowsOfTheProcess();
     void screensFollowMonitors();
     void panelOrdering();
@@ -172,8 +174,9 @@ void TestX11WindowServer::windowRecord_data() {
                                            << -1 << true;
     QTest::newRow("translucent") << "opacity=0.5" + place << QVariant("w") << "Testclient" << qint64(0) << 0.5 << -1
                                  << false;
-    QTest::newRow("pid property wins") << "pid=4242" + place << QVariant("w") << "Testclient" << qint64(0) << 1.0 << 4242
-                                       << false;
+    // Any client can declare any pid; the server knows the real one.
+    QTest::newRow("the server's pid wins over _NET_WM_PID") << "pid=4242" + place << QVariant("w") << "Testclient"
+                                                            << qint64(0) << 1.0 << -1 << false;
     QTest::newRow("pid from X-Resource") << "nopid" + place << QVariant("w") << "Testclient" << qint64(0) << 1.0 << -1
                                          << false;
     QTest::newRow("owner from /proc without WM_CLASS") << "class=, override" + place << QVariant("w")
@@ -386,6 +389,30 @@ void TestX11WindowServer::frontApplication() {
 
     QCOMPARE(other->command(QStringLiteral("activate o")), QStringLiteral("ok"));
     QTRY_COMPARE(server->activeApplicationIdentity().pid, other->pid());
+}
+
+void TestX11WindowServer::frontApplicationIsNamedAsTheRunningApplicationsNameIt() {
+    XvfbSession x;
+    QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
+    auto server = connectTo(x);
+    QVERIFY(server);
+    auto *client = x.startClient();
+    QVERIFY(client);
+    // One application whose windows carry different classes; its first window names it.
+    QVERIFY(client->open(QStringLiteral("first"), QStringLiteral("class=first,UmbratoFirst")));
+    QVERIFY(client->open(QStringLiteral("second"), QStringLiteral("class=second,UmbratoSecond")));
+    platform::x11::X11RunningApplications applications(x.display());
+    QList<platform::RunningApplicationRecord> listed = applications.runningApplications();
+    listed.removeIf([&](const auto &r) { return r.pid != client->pid(); });
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(listed.front().bundleIdentifier, std::optional<QString>(QStringLiteral("UmbratoFirst")));
+
+    for (const char *key : {"second", "first", "second"}) {
+        QCOMPARE(client->command(QStringLiteral("activate ") + key), QStringLiteral("ok"));
+        QTRY_VERIFY(server->frontmostApplication() && server->frontmostApplication()->pid == client->pid());
+        QCOMPARE(server->frontmostApplication()->bundleIdentifier, *listed.front().bundleIdentifier);
+        QCOMPARE(server->frontmostApplication()->localizedName, *listed.front().localizedName);
+    }
 }
 
 void TestX11WindowServer::activationRaisesAllWindowsOfTheProcess() {
