@@ -9,7 +9,9 @@
 #include "engine/TRWindowIsolator.h"
 #include "kit/OXStatusItem.h"
 #include "kit/ResponderChain.h"
+#include "platform/AppPaths.h"
 #include "platform/core/TRCore.h"
+#include "platform/crashreport/FileCrashReporter.h"
 #include "platform/mover/ExecutableLocationMover.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/workspace/UrlOpener.h"
@@ -128,6 +130,9 @@ int applicationMain(int argc, char **argv)
     QApplication::setDesktopFileName(QString::fromLatin1(build::kBundleIdentifier));
     // A tray program: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before anything reads the settings: a crash while they load must leave a report too.
+    // Sending one still waits for the user's consent, asked once crash reporting starts.
+    platform::FileCrashReporter::armCrashHandler(platform::AppPaths::crashReportFolder());
 
     if (askRunningInstanceToReopen())
         return 0;
