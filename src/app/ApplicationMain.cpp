@@ -10,7 +10,9 @@
 #include "engine/TRWindowIsolator.h"
 #include "kit/statusitem/OXStatusItem.h"
 #include "kit/controllers/ResponderChain.h"
+#include "platform/AppPaths.h"
 #include "platform/core/TRCore.h"
+#include "platform/crashreport/FileCrashReporter.h"
 #include "platform/mover/ExecutableLocationMover.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/workspace/UrlOpener.h"
@@ -131,6 +133,9 @@ int applicationMain(int argc, char **argv)
     QApplication::setWindowIcon(applicationIcon());
     // A tray program: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before anything reads the settings: a crash while they load must leave a report too.
+    // Sending one still waits for the user's consent, asked once crash reporting starts.
+    platform::FileCrashReporter::armCrashHandler(platform::AppPaths::crashReportFolder());
 
     if (askRunningInstanceToReopen())
         return 0;

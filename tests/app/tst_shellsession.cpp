@@ -1,6 +1,7 @@
 // The umbrato program in a private X session: the first start shows the welcome window, a later
 // one the main window, each with the application icon and in or out of the taskbar as
-// "showIconInDock" says; a second start hands over to the running one and ends.
+// "showIconInDock" says; a second start hands over to the running one and ends; a crash while
+// the settings load leaves a report.
 #include <QtTest>
 
 #include "platform/core/TRCore.h"
@@ -14,6 +15,7 @@ class TestShellSession : public QObject {
 private slots:
     void startUp_data();
     void startUp();
+    void crashWhileTheSettingsLoadLeavesAReport();
 };
 
 namespace {
@@ -94,6 +96,33 @@ void TestShellSession::startUp()
 
     first.terminate();
     QVERIFY(first.waitForFinished(10000));
+}
+
+void TestShellSession::crashWhileTheSettingsLoadLeavesAReport()
+{
+    XvfbSession session;
+    QVERIFY2(session.isRunning(), qPrintable(session.errorString()));
+    QProcessEnvironment environment = session.environment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // Opening the settings file for reading crashes the program.
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CRASH_ON_SETTINGS_READ));
+    platform::UserDefaults(environment.value(QStringLiteral("XDG_CONFIG_HOME")) +
+                           QStringLiteral("/umbrato/app.umbrato.Umbrato.plist"))
+        .setBool(true, QString::fromLatin1(TRCore::kWelcomeShownKey));
+
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(UMBRATO_EXECUTABLE), {});
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+
+    const QDir reports(environment.value(QStringLiteral("XDG_STATE_HOME")) + QStringLiteral("/umbrato"));
+    const QStringList names = reports.entryList({QStringLiteral("crash-*.crash")}, QDir::Files);
+    QCOMPARE(names.size(), 1);
+    QFile report(reports.filePath(names.first()));
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    const QByteArray text = report.readAll();
+    QVERIFY2(text.startsWith("Application: Umbrato ") && text.contains("\nSignal: 11\n"), text.constData());
 }
 
 QTEST_GUILESS_MAIN(TestShellSession)

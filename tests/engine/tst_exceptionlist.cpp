@@ -58,6 +58,7 @@ private slots:
     void distinctBundleIdentifiersGetDistinctFiles();
     void tamperedIconPathIsNotDeleted_data();
     void tamperedIconPathIsNotDeleted();
+    void symbolicLinkAsAppIconsIsRefused();
     void codingAndDescription();
 
 private:
@@ -406,6 +407,32 @@ void TestExceptionList::tamperedIconPathIsNotDeleted()
     QVERIFY(manager.apps().isEmpty());
     QVERIFY(QFileInfo::exists(victim));
     QVERIFY(QFileInfo(iconsFolder()).isDir());
+}
+
+void TestExceptionList::symbolicLinkAsAppIconsIsRefused()
+{
+    // AppIcons pointing elsewhere, where a file lies that nothing of ours may touch.
+    const QString target = m_home->path() + "/elsewhere";
+    QVERIFY(QDir().mkpath(target));
+    QVERIFY(QDir().mkpath(QFileInfo(iconsFolder()).absolutePath()));
+    QVERIFY(QFile::link(target, iconsFolder()));
+    QVERIFY(solidIcon(Qt::blue).save(target + "/org.example.kept.png", "PNG"));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^The icon folder .*/AppIcons is a symbolic link; "
+                                                          "application icons are neither written nor removed there$"));
+    auto app = RHBlacklistedApp::appWithName_bundle_icon("Editor", "org.example.editor", solidIcon(Qt::red));
+    QCOMPARE(app->iconPath(), iconsFolder() + "/org.example.editor.png");
+    m_manager->addBlackListedApp(app);
+    QTest::failOnWarning(QRegularExpression("symbolic link"));  // said once only
+    m_manager->addBlackListedApp(RHBlacklistedApp::appWithName_bundle_icon("Other", "org.example.other", solidIcon(Qt::red)));
+    QCOMPARE(m_manager->apps().size(), 2);
+    QCOMPARE(filesUnder(target), QStringList{"org.example.kept.png"});
+
+    // Nor does a removal delete anything through it.
+    m_defaults->setBlacklistedApps(QVariantList{
+        QVariantMap{{"name", "Kept"}, {"bundle", "org.example.kept"}, {"iconPath", iconsFolder() + "/org.example.kept.png"}}});
+    relaunch().removeAppsAtIndexes({0});
+    QCOMPARE(filesUnder(target), QStringList{"org.example.kept.png"});
 }
 
 void TestExceptionList::codingAndDescription()

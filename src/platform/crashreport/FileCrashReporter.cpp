@@ -86,10 +86,10 @@ void FileCrashReporter::start(const QString &appSecret, const QList<Service> &se
     // Usage analytics: the program collects none, so there is nothing to start for them.
     if (!m_crashes)
         return;
-    if (!QDir().mkpath(m_folder))
-        qCWarning(lcPlatform) << "could not make the crash-report folder" << m_folder;
     if (m_installSignalHandlers)
-        armSignalHandlers();
+        armCrashHandler(m_folder);
+    else if (!QDir().mkpath(m_folder))
+        qCWarning(lcPlatform) << "could not make the crash-report folder" << m_folder;
     QTimer::singleShot(0, this, &FileCrashReporter::handleWaitingReports);
 }
 
@@ -171,9 +171,15 @@ void FileCrashReporter::discardWaitingReports()
         QFile::remove(folder.filePath(name));
 }
 
-void FileCrashReporter::armSignalHandlers()
+void FileCrashReporter::armCrashHandler(const QString &folder)
 {
-    const QString path = QDir(m_folder).filePath(QStringLiteral("crash-%1-%2%3")
+    static bool armed = false;
+    if (armed)
+        return;
+    armed = true;
+    if (!QDir().mkpath(folder))
+        qCWarning(lcPlatform) << "could not make the crash-report folder" << folder;
+    const QString path = QDir(folder).filePath(QStringLiteral("crash-%1-%2%3")
                                                      .arg(QDateTime::currentSecsSinceEpoch())
                                                      .arg(QCoreApplication::applicationPid())
                                                      .arg(QLatin1String(kReportSuffix)));

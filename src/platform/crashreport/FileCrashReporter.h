@@ -30,11 +30,17 @@ public:
                       bool installSignalHandlers = true, QObject *parent = nullptr);
     ~FileCrashReporter() override;
 
-    // Makes the folder, arms the crash handler and looks for waiting reports from the event
-    // loop's next turn (so that the confirmation handler set after start() is in place).
+    // Makes the folder, arms the crash handler (unless armCrashHandler() did already) and looks
+    // for waiting reports from the event loop's next turn (so that the confirmation handler set
+    // after start() is in place).
     void start(const QString &appSecret, const QList<Service> &services) override;
     void setUserConfirmationHandler(ConfirmationHandler handler) override;
     void notifyWithUserConfirmation(UserConfirmation confirmation) override;
+
+    // Makes `folder` and installs the fatal-signal handler that writes this run's report there;
+    // once per process, later calls do nothing. The program calls it first thing, before the
+    // settings are read, so that a crash while they load leaves a report too.
+    static void armCrashHandler(const QString &folder);
 
     // The reports from earlier runs not yet sent or discarded, oldest first.
     QStringList waitingReports() const;
@@ -51,7 +57,6 @@ private:
     void handleWaitingReports();
     void sendWaitingReports();
     void discardWaitingReports();
-    void armSignalHandlers();
 
     QString m_folder;
     QUrl m_endpoint;
