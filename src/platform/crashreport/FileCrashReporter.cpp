@@ -193,7 +193,8 @@ void FileCrashReporter::sendWaitingReports()
         const QString path = folder.filePath(name);
         const std::optional<QByteArray> report = readReport(path, kMaxReportBytes);
         if (!report) {
-            qCWarning(lcPlatform).noquote() << "skipping crash-report entry" << name << ": it changed since it was listed";
+            qCWarning(lcPlatform).noquote()
+                << QStringLiteral("skipping crash-report entry %1: it changed since it was listed").arg(name);
             continue;
         }
         QNetworkRequest request(m_endpoint);
