@@ -46,7 +46,9 @@ QProcessEnvironment userEnvironment(const XvfbSession &session, const QString &r
     return environment;
 }
 
-Umbrato start(const QProcessEnvironment &environment, const QString &display = {})
+// Starts umbrato; a `gated` start waits (in a shell that then becomes umbrato) until a line
+// reaches its standard input, so that several can be let go at one moment.
+Umbrato start(const QProcessEnvironment &environment, const QString &display = {}, bool gated = false)
 {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment own = environment;
@@ -55,7 +57,11 @@ Umbrato start(const QProcessEnvironment &environment, const QString &display = {
     process->setProcessEnvironment(own);
     // Whatever way the test ends, no umbrato of it stays behind.
     process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    process->start(QStringLiteral(UMBRATO_EXECUTABLE), {});
+    if (gated)
+        process->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("read go; exec \"$0\""),
+                                             QStringLiteral(UMBRATO_EXECUTABLE)});
+    else
+        process->start(QStringLiteral(UMBRATO_EXECUTABLE), {});
     return process;
 }
 
@@ -93,6 +99,23 @@ struct Scene {
     {
         const QImage shot = session.screenshot();
         return !shot.isNull() && qGray(shot.pixel(900, 700)) < 120 && qGray(shot.pixel(300, 250)) > 200;
+    }
+    // Once the scene shows dimmed and stays so for half a second (a starting instance covers
+    // the front window too for a moment); false when `umbrato` ends first or time runs out.
+    static bool settlesDimmed(XvfbSession &session, const QProcess &umbrato)
+    {
+        QElapsedTimer since;
+        const auto settled = [&] { return since.isValid() && since.elapsed() >= 500; };
+        const bool done = QTest::qWaitFor(
+            [&] {
+                if (!dimmed(session))
+                    since.invalidate();
+                else if (!since.isValid())
+                    since.start();
+                return settled() || umbrato.state() == QProcess::NotRunning;
+            },
+            kTimeoutMs);
+        return done && settled();
     }
 };
 
@@ -160,13 +183,13 @@ void TestSingleInstance::eachDisplayRunsItsOwnInstance()
 
     Umbrato first = start(environment, one.display());
     QVERIFY(first->waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(Scene::dimmed(one), kTimeoutMs);
+    QVERIFY(Scene::settlesDimmed(one, *first));
     Umbrato second = start(environment, two.display());
     QVERIFY(second->waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(Scene::dimmed(two) || second->state() == QProcess::NotRunning, kTimeoutMs);
+    const bool twoDimmed = Scene::settlesDimmed(two, *second);
 
     VERIFY_RUNNING(*second);
-    QVERIFY(Scene::dimmed(two));
+    QVERIFY(twoDimmed);
     VERIFY_RUNNING(*first);
     QVERIFY(Scene::dimmed(one));
     stop(*first);
@@ -177,7 +200,7 @@ void TestSingleInstance::simultaneousStartsEndWithOne_data()
 {
     QTest::addColumn<int>("starts");
     QTest::newRow("two") << 2;
-    QTest::newRow("four") << 4;
+    QTest::newRow("six") << 6;
 }
 
 void TestSingleInstance::simultaneousStartsEndWithOne()
@@ -190,8 +213,14 @@ void TestSingleInstance::simultaneousStartsEndWithOne()
 
     // Half of them name the display with its screen: ":N" and ":N.0" are one display.
     std::vector<Umbrato> processes;
-    for (int i = 0; i < starts; ++i)
-        processes.push_back(start(environment, session.display() + (i % 2 ? QStringLiteral(".0") : QString())));
+    for (int i = 0; i < starts; ++i) {
+        processes.push_back(start(environment, session.display() + (i % 2 ? QStringLiteral(".0") : QString()), true));
+        QVERIFY(processes.back()->waitForStarted());
+    }
+    for (const Umbrato &process : processes)
+        process->write("go\n");
+    for (const Umbrato &process : processes)
+        process->waitForBytesWritten();
     const auto running = [&] {
         return std::count_if(processes.begin(), processes.end(),
                              [](const Umbrato &p) { return p->state() != QProcess::NotRunning; });
@@ -233,8 +262,9 @@ void TestSingleInstance::aKilledInstanceLeavesNothingInTheWay()
     Scene scene;
     QVERIFY(scene.open(session));
     Umbrato next = start(environment);
-    QTRY_VERIFY_WITH_TIMEOUT(Scene::dimmed(session) || next->state() == QProcess::NotRunning, kTimeoutMs);
+    const bool dimmed = Scene::settlesDimmed(session, *next);
     VERIFY_RUNNING(*next);
+    QVERIFY(dimmed);
     Umbrato later = start(environment);
     QVERIFY(later->waitForFinished(kTimeoutMs));
     QCOMPARE(later->exitCode(), 0);
@@ -302,8 +332,9 @@ void TestSingleInstance::runtimeFolderOfAnotherUser()
     Scene scene;
     QVERIFY(scene.open(session));
     Umbrato first = start(environment);
-    QTRY_VERIFY_WITH_TIMEOUT(Scene::dimmed(session) || first->state() == QProcess::NotRunning, kTimeoutMs);
+    const bool dimmed = Scene::settlesDimmed(session, *first);
     VERIFY_RUNNING(*first);
+    QVERIFY(dimmed);
     QVERIFY(!squatter.hasPendingConnections());
 
     if (ownFolderTaken) {
