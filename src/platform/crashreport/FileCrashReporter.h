@@ -23,6 +23,8 @@ public:
     // The stored choice to send without asking, in the user-defaults store.
     static constexpr char kAlwaysSendKey[] = "CrashReportsAlwaysSend";
     static constexpr char kReportSuffix[] = ".crash";
+    // A report is a few kilobytes (a header and a backtrace); anything longer is not sent.
+    static constexpr qint64 kMaxReportBytes = 256 * 1024;
 
     // Reports go to `endpoint` (POST, one report a request, the secret in a header); they
     // live in `folder`. `installSignalHandlers` is off in tests.
@@ -42,8 +44,11 @@ public:
     // settings are read, so that a crash while they load leaves a report too.
     static void armCrashHandler(const QString &folder);
 
-    // The reports from earlier runs not yet sent or discarded, oldest first.
-    QStringList waitingReports() const;
+    // The reports from earlier runs not yet sent or discarded, oldest first: regular files
+    // named as the crash handler names them ("crash-<time>-<pid>.crash"), up to
+    // kMaxReportBytes. Other "*.crash" entries are left alone and, when asked, named in
+    // `skipped` with the reason.
+    QStringList waitingReports(QStringList *skipped = nullptr) const;
     bool isStarted() const { return m_started; }
     int requestsInFlight() const { return m_inFlight; }
 
