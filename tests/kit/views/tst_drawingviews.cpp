@@ -589,10 +589,14 @@ void TestDrawingViews::noScrollView()
                               QPointF(10, 10), QPointF(10, 10), QPointF(10, 10), 1.0, QPointF(), 0);
     QApplication::sendEvent(area, &swipe);
     QCOMPARE(swipe.isAccepted(), noScroll);
-    // Keys still move it.
-    const int before = bar->value();
-    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    QVERIFY(bar->value() > before);
+    // Keys still move it, delivered as the keyboard delivers them: to the focused area, whose
+    // own key handling steps its bars.
+    area->setFocus();
+    for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_Down}) {
+        const int before = bar->value();
+        QTest::keyClick(area, key);
+        QVERIFY2(bar->value() > before, qPrintable(QKeySequence(key).toString()));
+    }
 }
 
 QTEST_MAIN(TestDrawingViews)
