@@ -99,6 +99,22 @@ void setStyleMask(QWidget *window, quint64 mask)
     window->setProperty(kFullSizeContentViewProperty, bool(mask & WindowStyleMaskFullSizeContentView));
 }
 
+QSize minSize(const QWidget *window)
+{
+    if (isResizable(window))
+        return window->minimumSize();
+    const QVariant minimum = window->property(kFreeMinimumSizeProperty);
+    return minimum.isValid() ? minimum.toSize() : QSize(0, 0);
+}
+
+void setMinSize(QWidget *window, const QSize &size)
+{
+    if (isResizable(window))
+        window->setMinimumSize(size);
+    else
+        window->setProperty(kFreeMinimumSizeProperty, size);
+}
+
 quint64 collectionBehavior(const QWidget *window)
 {
     return window->property(kCollectionBehaviorProperty).toULongLong();
