@@ -141,6 +141,8 @@ void TestYosemiteWindow::titleReachesTheLabelOnceConnected()
     window.setTitle("Before");
     window.setActualTitleLabel(label);
     QCOMPARE(label->text(), QString());
+    window.setTitle("Before"); // the title it has: set again, copied all the same
+    QCOMPARE(label->text(), QString("Before"));
     window.setTitle("Umbrato");
     QCOMPARE(window.windowTitle(), QString("Umbrato"));
     QCOMPARE(label->text(), QString("Umbrato"));
