@@ -61,7 +61,9 @@ void TestYosemiteWindow::x11KeepsTheWindowManagersTitleBar()
     QVERIFY(!window->supportsFullsizeContentView());
     window->awakeFromNib();
     QCOMPARE(window->contentView(), window->actualContentView());
-    QVERIFY(!window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(window->titleVisibility(), 0);
+    QVERIFY(!window->titlebarAppearsTransparent());
+    // That the window manager's title bar is there is seen under openbox, in tst_windows_x11.
 }
 
 void TestYosemiteWindow::arrangesContent_data()
