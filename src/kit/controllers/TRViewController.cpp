@@ -7,7 +7,6 @@
 #include "kit/controllers/TRWindowController.h"
 #include "kit/windows/MainWindow.h"
 
-
 namespace {
 
 QHash<QString, QString> *&xibCacheSlot()
