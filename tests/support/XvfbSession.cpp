@@ -364,6 +364,15 @@ bool XvfbSession::removeMonitor(const QString &name) {
     return true;
 }
 
+void XvfbSession::exportToThisProcess() const {
+    for (const QString &name : m_environment.keys()) {
+        if (name == QLatin1String("DISPLAY") || name == QLatin1String("HOME") || name.startsWith(QLatin1String("XDG_")))
+            qputenv(name.toLocal8Bit().constData(), m_environment.value(name).toLocal8Bit());
+    }
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
 QList<qint64> XvfbSession::processIds() const {
     QList<qint64> pids;
     if (m_xvfb)

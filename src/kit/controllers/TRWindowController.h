@@ -13,6 +13,8 @@
 #include <QString>
 #include <QWidget>
 
+class QTouchEvent;
+
 namespace kit {
 // One finger on a touchpad: an identity that lasts for the gesture, and its position with
 // both coordinates running from 0 to 1 across the pad, x growing to the right.
@@ -80,8 +82,13 @@ protected:
 
 private:
     static QString classNibName(const QMetaObject &meta);
+    // Follows a touchpad's touch sequence on the window, from its TouchBegin (the gesture's
+    // begin) to its TouchEnd (the gesture's end); answers whether the event was taken.
+    bool trackTouchpadGesture(QTouchEvent *touch);
 
     QHash<qint64, kit::Touch> m_touchesDictionary;
+    // Each finger of the touch sequence under way, where it was last seen.
+    QHash<qint64, kit::Touch> m_gestureLastTouches;
     bool m_trViewIsLoaded = false;
     QPointer<QWidget> m_parentWindow;
 

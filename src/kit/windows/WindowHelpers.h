@@ -37,6 +37,12 @@ quint64 styleMask(const QWidget *window);
 // window's state and is not changed here.
 void setStyleMask(QWidget *window, quint64 mask);
 
+// The window's minimum size, kept apart from the resizable bit: while the window is resizable it
+// is Qt's minimum size; while its size is fixed it is kept aside, and applied when the window
+// becomes resizable again, so that setting a minimum never makes a fixed window resizable.
+QSize minSize(const QWidget *window);
+void setMinSize(QWidget *window, const QSize &size);
+
 quint64 collectionBehavior(const QWidget *window);
 void setCollectionBehavior(QWidget *window, quint64 behavior);
 

@@ -68,6 +68,8 @@ private slots:
     void swipe_data();
     void swipe();
     void swipeNeedsABeginningAndAWish();
+    void touchpadEventsMakeASwipe_data();
+    void touchpadEventsMakeASwipe();
 };
 
 void TestWindowControllerClass::loadsTheFileNamedAfterItsClassOnly()
@@ -265,6 +267,64 @@ void TestWindowControllerClass::swipeNeedsABeginningAndAWish()
     TRWindowController plain;  // does not want swipes
     plain.beginGestureWithEvent(left);
     QVERIFY(plain.touchesDictionary().isEmpty());
+}
+
+void TestWindowControllerClass::touchpadEventsMakeASwipe_data()
+{
+    QTest::addColumn<int>("fingers");
+    QTest::addColumn<double>("move");   // each finger's move across the pad, 1 being its width
+    QTest::addColumn<bool>("oneByOne"); // the fingers lift in turn, not together
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("two fingers right") << 2 << 0.2 << false << "forward";
+    QTest::newRow("two fingers left, lifted one by one") << 2 << -0.2 << true << "back";
+    QTest::newRow("two fingers, a short move") << 2 << 0.05 << false << "";
+    QTest::newRow("one finger") << 1 << 0.4 << false << "";
+}
+
+void TestWindowControllerClass::touchpadEventsMakeASwipe()
+{
+    QFETCH(int, fingers);
+    QFETCH(double, move);
+    QFETCH(bool, oneByOne);
+    QFETCH(QString, expected);
+    // Real touch events, through the application's delivery to the window, from a pad that
+    // names no area of its own (as a touchpad on X11): it reaches the whole desktop.
+    static QPointingDevice *pad = QTest::createTouchDevice(QInputDevice::DeviceType::TouchPad);
+    QVERIFY(pad->availableVirtualGeometry().isNull());
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    const int dx = qRound(move * desktop.width());
+    SwipeController controller;
+    auto *window = new QWidget;
+    window->setGeometry(desktop.x(), desktop.y(), desktop.width(), 300);
+    controller.setWindow(window);
+    controller.awakeFromNib();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const int start = desktop.width() / 2;
+    const auto at = [](int finger, int x) { return QPoint(x, 100 + 40 * finger); };
+    auto press = QTest::touchEvent(window, pad);
+    for (int finger = 0; finger < fingers; ++finger)
+        press.press(finger, at(finger, start), window);
+    press.commit();
+    QVERIFY(!controller.touchesDictionary().isEmpty());
+    auto drag = QTest::touchEvent(window, pad);
+    for (int finger = 0; finger < fingers; ++finger)
+        drag.move(finger, at(finger, start + dx), window);
+    drag.commit();
+    if (oneByOne) {
+        for (int finger = 0; finger < fingers; ++finger) {
+            auto lift = QTest::touchEvent(window, pad);
+            for (int other = finger + 1; other < fingers; ++other)
+                lift.stationary(other);
+            lift.release(finger, at(finger, start + dx), window);
+        }
+    } else {
+        auto lift = QTest::touchEvent(window, pad);
+        for (int finger = 0; finger < fingers; ++finger)
+            lift.release(finger, at(finger, start + dx), window);
+    }
+    QCOMPARE(controller.swipes, expected.isEmpty() ? QStringList() : QStringList({expected}));
+    QVERIFY(controller.touchesDictionary().isEmpty());
 }
 
 QTEST_MAIN(TestWindowControllerClass)
