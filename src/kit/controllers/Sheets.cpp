@@ -2,6 +2,7 @@
 #include "kit/controllers/Sheets.h"
 
 #include "kit/controllers/ResponderChain.h"
+#include "platform/workspace/ProcessType.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -39,6 +40,27 @@ public:
         setParent(nullptr);  // no longer found as the sheet's session
         if (didEnd)
             didEnd(sheet, returnCode);
+        giveKeyBackToParent(sheet);
+    }
+
+private:
+    // The window manager hands the keyboard of a window that leaves to one of its own choice;
+    // openbox, for one, never picks a normal window that stays out of the taskbar, so the key
+    // would go to another program. A sheet that has left gives it back to its parent itself.
+    void giveKeyBackToParent(QWidget *sheet)
+    {
+        QWidget *parent = m_parent;
+        if (!parent || !parent->isVisible() || sheet->isVisible())
+            return;
+        // The process type asks with the server's current time: a window manager that guards
+        // the focus against stale requests refuses Qt's own, which carries the last event's.
+        platform::ProcessType *processType = platform::ProcessType::current();
+        if (processType && parent->windowHandle()) {
+            processType->activateWindow(parent->windowHandle());
+        } else {
+            parent->raise();
+            parent->activateWindow();
+        }
     }
 
 protected:

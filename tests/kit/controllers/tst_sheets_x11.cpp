@@ -1,6 +1,7 @@
 // Window-modal sheets on a real X server with a real window manager (Xvfb and openbox): which
 // window is active and has the keyboard, whether the parent takes clicks, where the sheet stands,
-// and how often the did-end callback comes.
+// how often the did-end callback comes, and that the parent gets the keyboard back when the sheet
+// ends, also when it stays out of the taskbar and another program's window is there to take it.
 //
 // A QApplication connects to one display for the whole of its life, so main() starts the private
 // X session first, points DISPLAY and the xcb platform at it, and only then makes the application;
@@ -14,6 +15,7 @@
 #include "kit/controllers/Sheets.h"
 #include "kit/controllers/TRWindowController.h"
 
+#include "platform/x11/X11ProcessType.h"
 #include "support/XvfbSession.h"
 
 #include <QApplication>
@@ -143,8 +145,8 @@ private:
     QEvent::Type m_type;
 };
 
-// A shown, active parent window (the test window controller's) with a button low down that
-// counts its presses, and a sheet controller of the kind a row names.
+// A parent window (the test window controller's) with a button low down that counts its presses,
+// and a sheet controller of the kind a row names. The test shows the parent.
 struct Scene {
     explicit Scene(const QString &sheetKind)
     {
@@ -157,7 +159,6 @@ struct Scene {
             sheetController.reset(TRWindowController::controller<TestSheetController>());
         else
             sheetController.reset(TRWindowController::controller<TestPanelController>());
-        parent->show();
     }
 
     std::unique_ptr<TestWindowController> parentController{TRWindowController::controller<TestWindowController>()};
@@ -192,12 +193,16 @@ private slots:
     void didEndComesOnce();
 
 private:
-    bool showActive(Scene &scene);
+    // Shows the scene's parent in or out of the taskbar, after another program's window was the
+    // active one, and waits until the parent is active.
+    bool showActive(Scene &scene, bool inTaskbar = true);
     bool click(QWidget *widget);
     bool key(const QString &name) { return m_x.run(QStringLiteral("xdotool"), {QStringLiteral("key"), name}); }
 
     XvfbSession &m_x;
     XProbe m_probe;
+    platform::x11::X11ProcessType m_processType;
+    XvfbSession::Client *m_other = nullptr;
 };
 
 void TestSheetsX11::initTestCase()
@@ -205,11 +210,22 @@ void TestSheetsX11::initTestCase()
     QVERIFY(m_probe.isConnected());
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     registerTestKitClasses();
+    // Another program, away from the scenes, whose window the window manager can give the
+    // keyboard to when ours lets it go.
+    m_other = m_x.startClient();
+    QVERIFY(m_other);
+    QVERIFY(m_other->open(QStringLiteral("other"), QStringLiteral("title=Other x=1200 y=600 w=300 h=200")));
 }
 
-// Waits until both Qt and the window manager hold the scene's parent, shown by then, active.
-bool TestSheetsX11::showActive(Scene &scene)
+bool TestSheetsX11::showActive(Scene &scene, bool inTaskbar)
 {
+    if (m_other->command(QStringLiteral("activate other")) != QLatin1String("ok"))
+        return false;
+    // The state goes on the parent's window before it is first mapped.
+    m_processType.transformProcessType(inTaskbar ? platform::ProcessType::ForegroundApplication
+                                                 : platform::ProcessType::UIElementApplication);
+    scene.parent->show();
+    scene.parent->activateWindow();
     if (!QTest::qWaitForWindowActive(scene.parent))
         return false;
     return QTest::qWaitFor([&] { return m_probe.activeWindow() == xid(scene.parent); });
@@ -299,12 +315,19 @@ void TestSheetsX11::didEndComesOnce_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<Ending>("ending");
     QTest::addColumn<qint64>("returnCode");
-    QTest::newRow("dialog, closeSheet") << "dialog" << Ending::CloseSheet << qint64(0);
-    QTest::newRow("dialog, endSheet with a code") << "dialog" << Ending::EndSheet << qint64(7);
-    QTest::newRow("dialog, Escape") << "dialog" << Ending::Escape << qint64(0);
-    QTest::newRow("dialog, closed by the window manager") << "dialog" << Ending::WindowManager << qint64(0);
-    QTest::newRow("plain window, closeSheet") << "panel" << Ending::CloseSheet << qint64(0);
-    QTest::newRow("plain window, closed by the window manager") << "panel" << Ending::WindowManager << qint64(0);
+    QTest::addColumn<bool>("inTaskbar");
+    // openbox hands the keyboard of a window that leaves to the window before it, but never to
+    // a normal window that skips the taskbar: the other program's window would get it.
+    for (const bool inTaskbar : {true, false}) {
+        const char *where = inTaskbar ? "in the taskbar" : "out of the taskbar";
+        const auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s, parent %s", name, where); };
+        row("dialog, closeSheet") << "dialog" << Ending::CloseSheet << qint64(0) << inTaskbar;
+        row("dialog, endSheet with a code") << "dialog" << Ending::EndSheet << qint64(7) << inTaskbar;
+        row("dialog, Escape") << "dialog" << Ending::Escape << qint64(0) << inTaskbar;
+        row("dialog, closed by the window manager") << "dialog" << Ending::WindowManager << qint64(0) << inTaskbar;
+        row("plain window, closeSheet") << "panel" << Ending::CloseSheet << qint64(0) << inTaskbar;
+        row("plain window, closed by the window manager") << "panel" << Ending::WindowManager << qint64(0) << inTaskbar;
+    }
 }
 
 void TestSheetsX11::didEndComesOnce()
@@ -312,8 +335,9 @@ void TestSheetsX11::didEndComesOnce()
     QFETCH(QString, kind);
     QFETCH(Ending, ending);
     QFETCH(qint64, returnCode);
+    QFETCH(bool, inTaskbar);
     Scene scene(kind);
-    QVERIFY(showActive(scene));
+    QVERIFY(showActive(scene, inTaskbar));
     scene.sheetController->beginSheetInWindow(scene.parent);
     QWidget *sheet = scene.sheetController->window();
     QTRY_COMPARE(m_probe.activeWindow(), xid(sheet));
@@ -333,9 +357,10 @@ void TestSheetsX11::didEndComesOnce()
         m_probe.requestClose(xid(sheet));
         break;
     }
-    // The parent is active again only after the sheet left the screen, so anything the ending
-    // still had to deliver has come by then.
+    // The parent is active again, with the keyboard, only after the sheet left the screen, so
+    // anything the ending still had to deliver has come by then.
     QTRY_COMPARE(m_probe.activeWindow(), xid(scene.parent));
+    QTRY_COMPARE(m_probe.inputFocus(), xid(scene.parent));
     QTRY_COMPARE(QApplication::activeWindow(), scene.parent);
     QVERIFY(!m_probe.isViewable(xid(sheet)));
     QCOMPARE(hookLog().filter(QStringLiteral("didEnd")), QStringList({QStringLiteral("didEnd:%1").arg(returnCode)}));
