@@ -10,6 +10,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace kit {
 
 namespace {
@@ -96,7 +98,29 @@ QRect sheetRect(QWidget *sheet, QWidget *parent)
             rect = moved;
         }
     }
+    // A sheet stands within its parent's height, its own decorations included: the same window
+    // manager draws them, so they are taken to be the parent's. Its top goes no higher than the
+    // parent's, its bottom no lower; a sheet too tall for that is made shorter.
+    const QRect parentFrame = parent->frameGeometry();
+    const int decorationTop = area.top() - parentFrame.top();
+    const int decorationBottom = parentFrame.bottom() - area.bottom();
+    rect.moveTop(std::max(rect.top(), parentFrame.top() + decorationTop));
+    rect.setBottom(std::min(rect.bottom(), parentFrame.bottom() - decorationBottom));
     return rect;
+}
+
+// A sheet belongs to its parent: the window manager offers its close (which ends the sheet)
+// but no minimize or maximize of its own. Minimizing a sheet takes its parent along, and
+// neither would come back from where the window manager put them. (Window managers that keep
+// minimize for every dialog whatever it asks learn it from the platform, which describes an
+// attached modal window as a part of its parent.)
+Qt::WindowFlags sheetFlags(Qt::WindowFlags flags)
+{
+    const Qt::WindowFlags buttons = Qt::WindowMinMaxButtonsHint | Qt::WindowFullscreenButtonHint |
+                                    Qt::WindowContextHelpButtonHint | Qt::WindowCloseButtonHint |
+                                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+    return (flags & ~(Qt::WindowType_Mask | buttons)) | Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 }
 
 }  // namespace
@@ -111,8 +135,7 @@ void beginSheet(QWidget *sheet, QWidget *parent, SheetDidEnd didEnd)
         parent = parent->window();
     new SheetSession(sheet, parent, std::move(didEnd));
     if (parent) {
-        const Qt::WindowFlags flags = (sheet->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog;
-        sheet->setParent(parent, flags);
+        sheet->setParent(parent, sheetFlags(sheet->windowFlags()));
         sheet->setGeometry(sheetRect(sheet, parent));
     }
     if (auto dialog = qobject_cast<QDialog *>(sheet)) {

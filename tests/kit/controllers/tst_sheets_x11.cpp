@@ -74,6 +74,36 @@ public:
             return {};
         return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
     }
+    // The window manager's frame around `window` (the child of the root that holds it).
+    QRect frameGeometry(quint32 window)
+    {
+        for (;;) {
+            Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(m_c, xcb_query_tree(m_c, window), nullptr), &std::free);
+            if (!tree)
+                return {};
+            if (tree->parent == m_root || tree->parent == XCB_WINDOW_NONE)
+                break;
+            window = tree->parent;
+        }
+        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr),
+                                                 &std::free);
+        return geometry ? QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                                geometry->height + 2 * geometry->border_width)
+                        : QRect();
+    }
+    // What the window asks of the window manager in its Motif hints: the functions it may offer
+    // (all when the window names none).
+    quint32 motifFunctions(quint32 window)
+    {
+        const xcb_atom_t property = atom(xcb_intern_atom(m_c, 0, 15, "_MOTIF_WM_HINTS"));
+        Reply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(m_c, xcb_get_property(m_c, 0, window, property, property, 0, 5), nullptr), &std::free);
+        if (!reply || xcb_get_property_value_length(reply.get()) < 8)
+            return kMotifFunctionAll;
+        const auto *hints = static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
+        return (hints[0] & 1) ? hints[1] : kMotifFunctionAll;  // flags: functions given
+    }
+    static constexpr quint32 kMotifFunctionAll = 1, kMotifFunctionMinimize = 8, kMotifFunctionMaximize = 16;
     bool isViewable(quint32 window)
     {
         Reply<xcb_get_window_attributes_reply_t> reply(
@@ -191,6 +221,10 @@ private slots:
     void parentTakesNoClicksWhileTheSheetIsUp();
     void didEndComesOnce_data();
     void didEndComesOnce();
+    void sheetOffersNoMinimizeOfItsOwn_data() { addSheetKinds(); }
+    void sheetOffersNoMinimizeOfItsOwn();
+    void tallSheetStaysWithinItsParent_data() { addSheetKinds(); }
+    void tallSheetStaysWithinItsParent();
 
 private:
     // Shows the scene's parent in or out of the taskbar, after another program's window was the
@@ -366,6 +400,50 @@ void TestSheetsX11::didEndComesOnce()
     QCOMPARE(hookLog().filter(QStringLiteral("didEnd")), QStringList({QStringLiteral("didEnd:%1").arg(returnCode)}));
     QVERIFY(!kit::isSheet(sheet));
     QCOMPARE(kit::attachedSheet(scene.parent), nullptr);
+}
+
+void TestSheetsX11::sheetOffersNoMinimizeOfItsOwn()
+{
+    QFETCH(QString, kind);
+    Scene scene(kind);
+    QVERIFY(showActive(scene, false));
+    scene.sheetController->beginSheetInWindow(scene.parent);
+    QWidget *sheet = scene.sheetController->window();
+    QTRY_COMPARE(m_probe.activeWindow(), xid(sheet));
+    // Minimizing a sheet would take its parent along. The sheet asks for neither minimize nor
+    // maximize, only for its close, as the server has its hints. (openbox offers minimize for
+    // every dialog whatever it asks; showing the parent again brings both back.)
+    const quint32 functions = m_probe.motifFunctions(xid(sheet));
+    QVERIFY2(!(functions & (XProbe::kMotifFunctionAll | XProbe::kMotifFunctionMinimize | XProbe::kMotifFunctionMaximize)),
+             qPrintable(QString::number(functions, 16)));
+    QVERIFY(m_probe.motifFunctions(xid(scene.parent)) & (XProbe::kMotifFunctionAll | XProbe::kMotifFunctionMinimize));
+    scene.sheetController->closeSheet();
+    QTRY_VERIFY(!m_probe.isViewable(xid(sheet)));
+}
+
+void TestSheetsX11::tallSheetStaysWithinItsParent()
+{
+    QFETCH(QString, kind);
+    Scene scene(kind);
+    scene.parent->setGeometry(300, 300, 400, 160);
+    QVERIFY(showActive(scene));
+    QWidget *sheet = scene.sheetController->window();
+    sheet->resize(220, 400);  // taller than the parent
+    scene.sheetController->beginSheetInWindow(scene.parent);
+    QTRY_COMPARE(m_probe.activeWindow(), xid(sheet));
+
+    // As the server has them: the sheet's frame, its title bar included, within the parent's
+    // frame from top to bottom, and centred across it.
+    const QRect parentFrame = m_probe.frameGeometry(xid(scene.parent));
+    QTRY_VERIFY(m_probe.frameGeometry(xid(sheet)).height() <= parentFrame.height());
+    const QRect sheetFrame = m_probe.frameGeometry(xid(sheet));
+    QVERIFY2(sheetFrame.top() >= parentFrame.top() && sheetFrame.bottom() <= parentFrame.bottom(),
+             qPrintable(QStringLiteral("sheet %1,%2 %3x%4 in parent %5,%6 %7x%8")
+                            .arg(sheetFrame.x()).arg(sheetFrame.y()).arg(sheetFrame.width()).arg(sheetFrame.height())
+                            .arg(parentFrame.x()).arg(parentFrame.y()).arg(parentFrame.width()).arg(parentFrame.height())));
+    QVERIFY(qAbs(sheetFrame.center().x() - parentFrame.center().x()) <= 1);
+    scene.sheetController->closeSheet();
+    QTRY_VERIFY(!m_probe.isViewable(xid(sheet)));
 }
 
 int main(int argc, char **argv)
