@@ -99,8 +99,9 @@ QRect sheetRect(QWidget *sheet, QWidget *parent)
         }
     }
     // A sheet stands within its parent's height, its own decorations included: the same window
-    // manager draws them, so they are taken to be the parent's. Its top goes no higher than the
-    // parent's, its bottom no lower; a sheet too tall for that is made shorter.
+    // manager draws them, so they are taken to be the parent's (a sheet has no resize handle).
+    // Its top goes no higher than the parent's, its bottom no lower; a sheet too tall for that is
+    // made shorter.
     const QRect parentFrame = parent->frameGeometry();
     const int decorationTop = area.top() - parentFrame.top();
     const int decorationBottom = parentFrame.bottom() - area.bottom();
@@ -136,7 +137,11 @@ void beginSheet(QWidget *sheet, QWidget *parent, SheetDidEnd didEnd)
     new SheetSession(sheet, parent, std::move(didEnd));
     if (parent) {
         sheet->setParent(parent, sheetFlags(sheet->windowFlags()));
-        sheet->setGeometry(sheetRect(sheet, parent));
+        // As large as it opens: a sheet that cannot be resized gets no resize handle from the
+        // window manager, so its frame is drawn as its parent's (a fixed-size window's) is.
+        const QRect rect = sheetRect(sheet, parent);
+        sheet->setFixedSize(rect.size());
+        sheet->setGeometry(rect);
     }
     if (auto dialog = qobject_cast<QDialog *>(sheet)) {
         dialog->open();
