@@ -8,6 +8,7 @@
 #include "app/QMShellServices.h"
 #include "app/pages/QMTableCells.h"
 #include "app/pages/RHWindowBehaviorPreferencesViewController.h"
+#include "kit/controllers/Sheets.h"
 #include "kit/tables/BQTableRowView.h"
 #include "kit/tables/TableCellView.h"
 #include "kit/tables/TableColumn.h"
@@ -136,6 +137,13 @@ void QMMainWindowController::actuallyShowWindow()
         w->show();
         w->raise();
         w->activateWindow();
+        // A sheet up on the window holds the keyboard, not the window it blocks.
+        if (QWidget *sheet = kit::attachedSheet(w); sheet && sheet->isVisible()) {
+            if (platform::ProcessType *processType = platform::ProcessType::current(); processType && sheet->windowHandle())
+                processType->activateWindow(sheet->windowHandle());
+            else
+                sheet->activateWindow();
+        }
         // A window fitted before its first show was measured without its frame; fit it again
         // once the show has been processed and the frame is known.
         QTimer::singleShot(0, this, [this] {

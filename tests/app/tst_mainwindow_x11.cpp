@@ -315,6 +315,11 @@ void TestMainWindowX11::comesBackFromAMinimize()
     if (sheetUp) {
         QTRY_VERIFY(m_probe.isViewable(xid(sheet)));
         QTRY_COMPARE(m_probe.activeWindow(), xid(sheet));
+        QTRY_COMPARE(m_probe.inputFocus(), xid(sheet));
+        // Escape reaches the sheet, which ends, and the window has the keyboard again.
+        QVERIFY(key(QStringLiteral("Escape")));
+        QTRY_VERIFY(!m_probe.isViewable(xid(sheet)));
+        QTRY_COMPARE(m_probe.inputFocus(), xid(window()));
     } else {
         QTRY_COMPARE(m_probe.activeWindow(), xid(window()));
     }
