@@ -1,7 +1,8 @@
 // The umbrato program in a private X session: the first start shows the welcome window, a later
 // one the main window, each with the application icon and in or out of the taskbar as
-// "showIconInDock" says; a second start hands over to the running one and ends; a crash while
-// the settings load leaves a report.
+// "showIconInDock" says; a second start hands over to the running one and ends, and the running
+// one's window is back on screen, in front, and still in or out of the taskbar as before; a crash
+// while the settings load leaves a report.
 #include <QtTest>
 
 #include "platform/core/TRCore.h"
@@ -30,6 +31,14 @@ QList<int> iconSizes(const QByteArray &property)
     }
     std::sort(sizes.begin(), sizes.end());
     return sizes;
+}
+
+// _NET_ACTIVE_WINDOW, as xdotool prints window ids (decimal).
+QString activeWindow(XvfbSession &session)
+{
+    QByteArray output;
+    session.run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}, &output);
+    return QString::fromLatin1(output).trimmed();
 }
 }  // namespace
 
@@ -86,6 +95,16 @@ void TestShellSession::startUp()
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(skips(), 10000);
     }
+    const QString shown = windows.first();
+
+    // The user goes on in another program; the main window orders itself out for it, the
+    // welcome window stays behind it.
+    XvfbSession::Client *other = session.startClient();
+    QVERIFY(other);
+    QVERIFY(other->open(QStringLiteral("other"), QStringLiteral("title=Other x=700 y=500 w=300 h=200")));
+    QCOMPARE(other->command(QStringLiteral("activate other")), QStringLiteral("ok"));
+    if (expectedWindowName.isEmpty())
+        QTRY_VERIFY_WITH_TIMEOUT(session.managedWindowsOf(first.processId()).isEmpty(), 10000);
 
     QProcess second;
     second.setProcessEnvironment(environment);
@@ -93,6 +112,13 @@ void TestShellSession::startUp()
     QVERIFY(second.waitForFinished(20000));
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(first.state(), QProcess::Running);
+    // The running program's window is back, in front, out of the taskbar or in it as before.
+    QTRY_COMPARE_WITH_TIMEOUT(session.managedWindowsOf(first.processId()), QStringList{shown}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(session), shown, 10000);
+    if (showIconInDock)
+        QVERIFY(!skips());
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(skips(), 10000);
 
     first.terminate();
     QVERIFY(first.waitForFinished(10000));

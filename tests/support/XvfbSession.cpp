@@ -216,6 +216,15 @@ bool XvfbSession::startXvfb() {
     return true;
 }
 
+void XvfbSession::useInThisProcess() const {
+    for (const QString &name : m_environment.keys()) {
+        if (name == QLatin1String("DISPLAY") || name == QLatin1String("HOME") || name.startsWith(QLatin1String("XDG_")))
+            qputenv(name.toLocal8Bit().constData(), m_environment.value(name).toLocal8Bit());
+    }
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
 QProcess *XvfbSession::startChild(const QString &program, const QStringList &arguments) {
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(m_environment);
@@ -362,15 +371,6 @@ bool XvfbSession::removeMonitor(const QString &name) {
         return false;
     m_monitors.removeAll(name);
     return true;
-}
-
-void XvfbSession::exportToThisProcess() const {
-    for (const QString &name : m_environment.keys()) {
-        if (name == QLatin1String("DISPLAY") || name == QLatin1String("HOME") || name.startsWith(QLatin1String("XDG_")))
-            qputenv(name.toLocal8Bit().constData(), m_environment.value(name).toLocal8Bit());
-    }
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
 QList<qint64> XvfbSession::processIds() const {

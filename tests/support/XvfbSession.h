@@ -75,9 +75,9 @@ public:
     QList<qint64> processIds() const;
     // DISPLAY set, HOME and the XDG folders in a private temporary folder.
     QProcessEnvironment environment() const { return m_environment; }
-    // Points this process at the session, for the QApplication it is about to make: DISPLAY,
-    // HOME and the XDG folders from environment(), no session bus, Qt's xcb platform.
-    void exportToThisProcess() const;
+    // Points this process at the session, for a Qt application made afterwards: its display
+    // (through the xcb platform), its HOME and XDG folders, and no session bus of the machine.
+    void useInThisProcess() const;
 
     // Starts a test client on this display; the session owns it. nullptr when it fails to start.
     Client *startClient();

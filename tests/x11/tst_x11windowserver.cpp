@@ -1,5 +1,6 @@
 // The X11 window server on a real X server: records, the mirror against fresh reads, the front
 // application, activation, screens, and panels (ordering, click-through, tint, no shadow).
+// A modal window attached to another (a sheet) is described as part of it, without a name.
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/workspace/ProcessTable.h"
 #include "platform/x11/X11RunningApplications.h"
@@ -133,6 +134,8 @@ class TestX11WindowServer : public QObject {
 private slots:
     void windowRecord_data();
     void windowRecord();
+    void attachedModalWindowHasNoName_data();
+    void attachedModalWindowHasNoName();
     void mirrorAgreesWithFreshReads();
     void unchangedListNeedsNoRequest();
     void frontApplication_data();
@@ -219,6 +222,48 @@ void TestX11WindowServer::windowRecord() {
     }
     // The front-most record is the newest window, as the stacking says.
     VERIFY_MIRROR(*server, x);
+}
+
+void TestX11WindowServer::attachedModalWindowHasNoName_data() {
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<bool>("named");
+    QTest::newRow("modal, attached to its window") << "type=dialog state=modal transient=main" << false;
+    QTest::newRow("attached, not modal") << "type=dialog transient=main" << true;
+    QTest::newRow("modal, attached to none") << "type=dialog state=modal" << true;
+}
+
+void TestX11WindowServer::attachedModalWindowHasNoName() {
+    QFETCH(QString, options);
+    QFETCH(bool, named);
+    XvfbSession x;
+    QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
+    auto server = connectTo(x);
+    QVERIFY(server);
+    auto *client = x.startClient();
+    QVERIFY(client);
+    const auto main = client->open(QStringLiteral("main"), QStringLiteral("title=Main x=100 y=100 w=500 h=400"));
+    QVERIFY(main);
+    const auto sheet = client->open(QStringLiteral("sheet"), QStringLiteral("title=Sheet x=150 y=120 w=300 h=200 ") + options);
+    QVERIFY(sheet);
+
+    VERIFY_MIRROR(*server, x);
+    const WindowDescription *d = record(server->onScreenWindows(), sheet->topLevel);
+    QVERIFY(d);
+    QCOMPARE(d->name.has_value(), named);
+    if (named)
+        QCOMPARE(*d->name, QStringLiteral("Sheet"));
+    const WindowDescription *owner = record(server->onScreenWindows(), main->topLevel);
+    QVERIFY(owner && owner->name);
+    QCOMPARE(*owner->name, QStringLiteral("Main"));
+
+    // Attached later, by a property change, as a toolkit may do once the window is mapped.
+    if (named && options.contains(QLatin1String("state=modal"))) {
+        const auto late = client->open(QStringLiteral("late"), QStringLiteral("title=Late type=dialog state=modal"));
+        QVERIFY(late);
+        QTRY_VERIFY((d = record(server->onScreenWindows(), late->topLevel)) && d->name);
+        QCOMPARE(client->command(QStringLiteral("transient late main")), QStringLiteral("ok"));
+        QTRY_VERIFY((d = record(server->onScreenWindows(), late->topLevel)) && !d->name);
+    }
 }
 
 void TestX11WindowServer::mirrorAgreesWithFreshReads() {

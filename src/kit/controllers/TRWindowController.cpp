@@ -8,9 +8,12 @@
 
 #include "platform/Capabilities.h"
 
+#include <QDialog>
 #include <QGuiApplication>
 #include <QInputDevice>
+#include <QKeyEvent>
 #include <QPointingDevice>
+#include <QPushButton>
 #include <QScreen>
 #include <QTouchEvent>
 
@@ -19,6 +22,23 @@
 namespace {
 constexpr double kLightAppearanceCoreVersion = 855.11;
 constexpr float kSwipeThreshold = 0.3f;
+
+// Enter, when the focused control has not taken it, presses the window's default button, as
+// in a dialog (which does so itself).
+bool pressDefaultButton(QWidget *window, const QKeyEvent *key)
+{
+    if (qobject_cast<QDialog *>(window) || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+        (key->modifiers() & ~Qt::KeypadModifier))
+        return false;
+    const QList<QPushButton *> buttons = window->findChildren<QPushButton *>();
+    for (QPushButton *button : buttons) {
+        if (button->isDefault() && button->window() == window && button->isVisible() && button->isEnabled()) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
+}
 
 QList<kit::Touch> touchesOf(const QTouchEvent *event)
 {
@@ -156,6 +176,12 @@ void TRWindowController::endGestureWithEvent(const QList<kit::Touch> &touches)
 
 bool TRWindowController::eventFilter(QObject *watched, QEvent *event)
 {
+    // A key reaches the window itself when no widget inside took it.
+    if (watched == m_window && event->type() == QEvent::KeyPress &&
+        pressDefaultButton(m_window, static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
     if (watched == m_window && wantsSwipeEvents()) {
         auto touch = dynamic_cast<QTouchEvent *>(event);
         const bool pad = touch && touch->device() && touch->device()->type() == QInputDevice::DeviceType::TouchPad;

@@ -1,6 +1,7 @@
 // The kit's base window controller: a QObject that owns one window, loaded from the interface
 // file named exactly after its class on the first read of window(). It shows the window as a
-// sheet on another window, and can detect a two-finger horizontal swipe.
+// sheet on another window, and can detect a two-finger horizontal swipe. In its window, Enter
+// presses the default button (a QPushButton marked default) unless a control takes the key.
 #pragma once
 
 #include "kit/controllers/KitRegistry.h"

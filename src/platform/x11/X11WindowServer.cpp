@@ -522,7 +522,8 @@ void X11WindowServer::handleEvent(const xcb_generic_event_t *event) {
         }
         if (a != m_atoms[Atom::_NET_WM_NAME] && a != XCB_ATOM_WM_NAME && a != XCB_ATOM_WM_CLASS &&
             a != m_atoms[Atom::_NET_WM_PID] && a != m_atoms[Atom::_NET_WM_WINDOW_OPACITY] &&
-            a != m_atoms[Atom::_NET_WM_WINDOW_TYPE] && a != m_atoms[Atom::_NET_WM_STATE])
+            a != m_atoms[Atom::_NET_WM_WINDOW_TYPE] && a != m_atoms[Atom::_NET_WM_STATE] &&
+            a != XCB_ATOM_WM_TRANSIENT_FOR)
             break;
         TopLevel *t = topLevelOfClient(e->window);
         if (!t) {

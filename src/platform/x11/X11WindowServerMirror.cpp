@@ -23,7 +23,7 @@ namespace {
 constexpr std::int64_t kDesktopWindowLevel = -1000;
 
 // The properties of a client that go into its window record.
-constexpr int kPropertyCount = 7;
+constexpr int kPropertyCount = 8;
 
 }  // namespace
 
@@ -296,6 +296,7 @@ void X11WindowServer::fetchProperties() {
         r.properties[4] = xcb_get_property(m_c, 0, c, m_atoms[Atom::_NET_WM_WINDOW_OPACITY], XCB_ATOM_CARDINAL, 0, 1);
         r.properties[5] = xcb_get_property(m_c, 0, c, m_atoms[Atom::_NET_WM_WINDOW_TYPE], XCB_ATOM_ATOM, 0, 32);
         r.properties[6] = xcb_get_property(m_c, 0, c, m_atoms[Atom::_NET_WM_STATE], XCB_ATOM_ATOM, 0, 64);
+        r.properties[7] = xcb_get_property(m_c, 0, c, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1);
         if (m_hasRes)
             r.res = queryClientPid(m_c, c);
         requests.push_back(r);
@@ -341,7 +342,15 @@ void X11WindowServer::fetchProperties() {
         t.windowClass = wmClass.windowClass;
         d.ownerName = !t.windowClass.isEmpty() ? t.windowClass : ProcessTable::shared().commandName(d.ownerPid);
         d.alpha = p[4] ? alphaFromOpacity(cardinalValue(p[4].get()).value_or(0xffffffffu)) : 1.0f;
-        d.level = levelFor(cardinalValues(p[5].get()), cardinalValues(p[6].get()), t.overrideRedirect, &t.desktop);
+        const std::vector<std::uint32_t> states = cardinalValues(p[6].get());
+        d.level = levelFor(cardinalValues(p[5].get()), states, t.overrideRedirect, &t.desktop);
+        // A modal window attached to another (a sheet, a dialog of its document) is part of that
+        // window and has no title of its own, so the engine's target rules pick the window it
+        // belongs to and keep both above the overlay.
+        const std::uint32_t owner = cardinalValue(p[7].get()).value_or(0);
+        if (owner != 0 && owner != m_root &&
+            std::find(states.begin(), states.end(), m_atoms[Atom::_NET_WM_STATE_MODAL]) != states.end())
+            d.name.reset();
     }
     countRoundTrip();
     scheduleEventDrain();

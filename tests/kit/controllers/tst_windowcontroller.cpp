@@ -13,7 +13,11 @@
 
 #include "platform/Capabilities.h"
 
+#include <QCheckBox>
 #include <QDialog>
+#include <QLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 // The kit's own window class as the root of a controller's file.
 class TestYosemiteController : public TRWindowController {
@@ -65,6 +69,8 @@ private slots:
     void dialogSheetHooksAndEnding();
     void windowSheetEndsWhenClosed();
     void parentControllerPlacesTheSheet();
+    void enterPressesTheDefaultButton_data();
+    void enterPressesTheDefaultButton();
     void swipe_data();
     void swipe();
     void swipeNeedsABeginningAndAWish();
@@ -211,6 +217,53 @@ void TestWindowControllerClass::parentControllerPlacesTheSheet()
     QCOMPARE(sheet.geometry(), QRect(300, 122, 200, 100));  // centred at the top, moved by 22
     kit::endSheet(&sheet);
     QVERIFY(!kit::isSheet(&sheet));
+}
+
+void TestWindowControllerClass::enterPressesTheDefaultButton_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("defaultEnabled");
+    QTest::addColumn<int>("presses");
+    QTest::newRow("Return on a check box") << "box" << int(Qt::Key_Return) << true << 1;
+    QTest::newRow("Enter on a check box") << "box" << int(Qt::Key_Enter) << true << 1;
+    QTest::newRow("Return on another button") << "other" << int(Qt::Key_Return) << true << 1;
+    QTest::newRow("the default disabled") << "box" << int(Qt::Key_Return) << false << 0;
+    QTest::newRow("a text that takes Return") << "text" << int(Qt::Key_Return) << true << 0;
+    QTest::newRow("another key") << "box" << int(Qt::Key_A) << true << 0;
+}
+
+void TestWindowControllerClass::enterPressesTheDefaultButton()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, defaultEnabled);
+    QFETCH(int, presses);
+    std::unique_ptr<TestWindowController> controller(TRWindowController::controller<TestWindowController>());
+    QWidget *window = controller->window();
+    auto *box = new QCheckBox(QStringLiteral("box"), window);
+    auto *text = new QPlainTextEdit(window);
+    auto *other = new QPushButton(QStringLiteral("Other"), window);
+    auto *defaultButton = new QPushButton(QStringLiteral("Add"), window);
+    for (QWidget *widget : std::initializer_list<QWidget *>{box, text, other, defaultButton})
+        window->layout()->addWidget(widget);
+    defaultButton->setDefault(true);
+    defaultButton->setEnabled(defaultEnabled);
+    int defaultPresses = 0, otherPresses = 0;
+    connect(defaultButton, &QPushButton::clicked, this, [&] { ++defaultPresses; });
+    connect(other, &QPushButton::clicked, this, [&] { ++otherPresses; });
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QWidget *focused = focus == QLatin1String("box") ? static_cast<QWidget *>(box)
+                       : focus == QLatin1String("text") ? static_cast<QWidget *>(text)
+                                                        : static_cast<QWidget *>(other);
+    focused->setFocus();
+    QCOMPARE(QApplication::focusWidget(), focused);
+
+    QTest::keyClick(focused, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(defaultPresses, presses);
+    QCOMPARE(otherPresses, 0);
+    QCOMPARE(box->isChecked(), false);
 }
 
 void TestWindowControllerClass::swipe_data()

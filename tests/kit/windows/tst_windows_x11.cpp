@@ -177,7 +177,7 @@ int main(int argc, char **argv)
         qCritical("no private X session: %s", qPrintable(x.errorString()));
         return 1;
     }
-    x.exportToThisProcess();
+    x.useInThisProcess();
     int code = 0;
     {
         QApplication app(argc, argv);
