@@ -136,13 +136,16 @@ void QMMainWindowController::actuallyShowWindow()
             w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
         w->show();
         w->raise();
-        w->activateWindow();
-        // A sheet up on the window holds the keyboard, not the window it blocks.
+        // A sheet up on the window holds the keyboard, not the window it blocks. The window is
+        // then not activated at all: Qt defers the activation of a window that is not mapped yet
+        // (one coming back from a minimize) until it maps, which may come after the sheet's.
         if (QWidget *sheet = kit::attachedSheet(w); sheet && sheet->isVisible()) {
             if (platform::ProcessType *processType = platform::ProcessType::current(); processType && sheet->windowHandle())
                 processType->activateWindow(sheet->windowHandle());
             else
                 sheet->activateWindow();
+        } else {
+            w->activateWindow();
         }
         // A window fitted before its first show was measured without its frame; fit it again
         // once the show has been processed and the frame is known.
