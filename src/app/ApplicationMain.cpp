@@ -2,6 +2,7 @@
 #include "app/ApplicationMain.h"
 
 #include "BuildSettings.h"
+#include "app/ApplicationIcon.h"
 #include "app/QMMainWindowController.h"
 #include "app/StatusMenu.h"
 #include "app/TRStoreHelper.h"
@@ -9,25 +10,23 @@
 #include "engine/TRWindowIsolator.h"
 #include "kit/statusitem/OXStatusItem.h"
 #include "kit/controllers/ResponderChain.h"
+#include "platform/AppPaths.h"
 #include "platform/core/TRCore.h"
+#include "platform/crashreport/FileCrashReporter.h"
 #include "platform/mover/ExecutableLocationMover.h"
 #include "platform/notifications/NotificationCenter.h"
+#include "platform/workspace/SingleInstance.h"
 #include "platform/workspace/UrlOpener.h"
 #include "platform/x11/CreateWindowServer.h"
 #include "platform/x11/DisplayProbe.h"
 #include "platform/x11/X11ProcessType.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QMenu>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace app {
 namespace {
@@ -52,34 +51,19 @@ private:
     OXStatusItem m_item;
 };
 
-// A second start of the program reaches the first through a per-user local socket and ends;
-// the first treats it as a re-open request.
-QString reopenSocketPath()
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return QDir(folder).filePath(QStringLiteral("%1-%2.reopen").arg(QLatin1String(build::kBundleIdentifier)).arg(::getuid()));
-}
-
-bool askRunningInstanceToReopen()
-{
-    QLocalSocket socket;
-    socket.connectToServer(reopenSocketPath());
-    if (!socket.waitForConnected(1000))
-        return false;
-    socket.write("reopen\n");
-    socket.waitForBytesWritten(1000);
-    socket.disconnectFromServer();
-    return true;
-}
-
 // One line on standard error; the status to end with.
 int reportNoDisplay()
 {
     const QString display = qEnvironmentVariable("DISPLAY");
     const QString where = display.isEmpty() ? QStringLiteral(" (DISPLAY is not set)") : QStringLiteral(" at ") + display;
     std::fprintf(stderr, "umbrato: no X display answers%s\n", where.toLocal8Bit().constData());
+    return 1;
+}
+
+int reportSilentOwner(const platform::SingleInstance &instance)
+{
+    std::fprintf(stderr, "umbrato: another instance (pid %lld) runs on display %s but does not answer\n",
+                 static_cast<long long>(instance.ownerPid()), platform::x11::displayKey().toLocal8Bit().constData());
     return 1;
 }
 
@@ -126,11 +110,24 @@ int applicationMain(int argc, char **argv)
     QApplication::setApplicationName(QString::fromLatin1(build::kBundleName));
     QApplication::setApplicationVersion(QString::fromLatin1(build::kShortVersionString));
     QApplication::setDesktopFileName(QString::fromLatin1(build::kBundleIdentifier));
+    // Every window without an icon of its own takes this one; the taskbar shows it.
+    QApplication::setWindowIcon(applicationIcon());
     // A tray program: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before anything reads the settings: a crash while they load must leave a report too.
+    // Sending one still waits for the user's consent, asked once crash reporting starts.
+    platform::FileCrashReporter::armCrashHandler(platform::AppPaths::crashReportFolder());
 
-    if (askRunningInstanceToReopen())
+    // One instance per user and display: a later start hands over to the running one and ends.
+    platform::SingleInstance instance(QString::fromLatin1(build::kBundleIdentifier), platform::x11::displayKey());
+    switch (instance.claim()) {
+    case platform::SingleInstance::HandedOver:
         return 0;
+    case platform::SingleInstance::OwnerSilent:
+        return reportSilentOwner(instance);
+    case platform::SingleInstance::Owner:
+        break;
+    }
 
     std::unique_ptr<platform::WindowServer> windowServer = platform::x11::createWindowServer();
     if (!windowServer)
@@ -142,17 +139,8 @@ int applicationMain(int argc, char **argv)
     std::unique_ptr<QMenu> statusMenu(buildStatusMenu(delegate));
     kit::setApplicationDelegate(&delegate);
 
-    QLocalServer reopenServer;
-    reopenServer.setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(reopenSocketPath());
-    if (reopenServer.listen(reopenSocketPath())) {
-        QObject::connect(&reopenServer, &QLocalServer::newConnection, &delegate, [&] {
-            while (QLocalSocket *socket = reopenServer.nextPendingConnection()) {
-                socket->deleteLater();
-                delegate.applicationShouldHandleReopen_hasVisibleWindows(hasVisibleWindows());
-            }
-        });
-    }
+    QObject::connect(&instance, &platform::SingleInstance::reopenRequested, &delegate,
+                     [&delegate] { delegate.applicationShouldHandleReopen_hasVisibleWindows(hasVisibleWindows()); });
 
     delegate.applicationWillFinishLaunching();
     delegate.applicationDidFinishLaunching();

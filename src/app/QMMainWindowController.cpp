@@ -8,26 +8,57 @@
 #include "app/QMShellServices.h"
 #include "app/pages/QMTableCells.h"
 #include "app/pages/RHWindowBehaviorPreferencesViewController.h"
+#include "kit/controllers/Sheets.h"
 #include "kit/tables/BQTableRowView.h"
 #include "kit/tables/TableCellView.h"
 #include "kit/tables/TableColumn.h"
 #include "kit/tables/TableView.h"
+#include "kit/windows/FirstShowPlacement.h"
+#include "kit/windows/MovableByWindowBackground.h"
 #include "kit/windows/WindowHelpers.h"
 #include "platform/Capabilities.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/workspace/ProcessType.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMessageBox>
-#include <QMouseEvent>
-#include <QWindow>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTimer>
 
 namespace {
 constexpr char kSuppressQuitAlertKey[] = "SuppressQuitAlert";
+
+// The keeps-running alert. Only its button answers it: Escape, or the window manager's close,
+// dismisses it with no button clicked (a message box takes either for its only button).
+class KeepsRunningAlert : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->matches(QKeySequence::Cancel)) {
+            dismiss();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (!clickedButton())
+            dismiss();
+        event->accept();
+    }
+
+private:
+    void dismiss() { QDialog::done(QDialog::Rejected); }
+};
 
 template <typename T>
 TRModuleViewController *makeModule(QObject *owner)
@@ -41,9 +72,18 @@ TRModuleViewController *makeModule(QObject *owner)
 // before the first show are the ones the layouts give.
 void layOutNow(QWidget *window)
 {
+    // A hidden window is told of its resizes only when it shows; the views that follow its size
+    // must follow it now.
+    if (!window->isVisible()) {
+        QResizeEvent resize(window->size(), window->size());
+        QCoreApplication::sendEvent(window, &resize);
+    }
+    // Their layouts saw no resize, so they are told to lay out afresh.
     const QList<QLayout *> layouts = window->findChildren<QLayout *>();
-    for (QLayout *layout : layouts)
+    for (QLayout *layout : layouts) {
+        layout->invalidate();
         layout->activate();
+    }
 }
 }  // namespace
 
@@ -78,14 +118,11 @@ void QMMainWindowController::configureWindow()
     if (!w)
         return;
     w->setWindowTitle(QString::fromUtf8(build::kBundleName));
-    // Movable by its background: a press on the window's own containers (not on a control)
-    // starts a window-manager move. The base controller already filters the window's events,
-    // which makes this controller the window's delegate.
-    m_backgroundViews = {w, kit::contentView(w), m_contentView, m_moduleContentView};
-    for (QWidget *view : std::as_const(m_backgroundViews)) {
-        if (view && view != w)
-            view->installEventFilter(this);
-    }
+    kit::setMovableByWindowBackground(w, true);
+    // The base controller already filters the window's events, which makes this controller the
+    // window's delegate; the page area's own resizes fit the page's view to it.
+    if (m_moduleContentView)
+        m_moduleContentView->installEventFilter(this);
 }
 
 void QMMainWindowController::actuallyShowWindow()
@@ -93,9 +130,23 @@ void QMMainWindowController::actuallyShowWindow()
     if (m_currentModule)
         m_currentModule->tr_viewWillAppear();
     if (QWidget *w = window()) {
+        kit::placeForFirstShow(w);
+        // A minimized window (the user's doing, or its sheet's, which takes it along) comes back.
+        if (w->windowState() & Qt::WindowMinimized)
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
         w->show();
         w->raise();
-        w->activateWindow();
+        // A sheet up on the window holds the keyboard, not the window it blocks. The window is
+        // then not activated at all: Qt defers the activation of a window that is not mapped yet
+        // (one coming back from a minimize) until it maps, which may come after the sheet's.
+        if (QWidget *sheet = kit::attachedSheet(w); sheet && sheet->isVisible()) {
+            if (platform::ProcessType *processType = platform::ProcessType::current(); processType && sheet->windowHandle())
+                processType->activateWindow(sheet->windowHandle());
+            else
+                sheet->activateWindow();
+        } else {
+            w->activateWindow();
+        }
         // A window fitted before its first show was measured without its frame; fit it again
         // once the show has been processed and the frame is known.
         QTimer::singleShot(0, this, [this] {
@@ -149,6 +200,10 @@ void QMMainWindowController::setCurrentModule(TRModuleViewController *module)
         tr_setResizable(w, module->moduleIsResizable());
         if (!module->moduleIsResizable() && !tr_isFullScreen(w))
             resizeWindowIfNeededForViewController_animated(module, w->isVisible());
+        // A hidden window lays itself out only when it shows: the page area must take the new
+        // size now, or the page would be given the old one (and the window fitted to that).
+        if (!w->isVisible())
+            layOutNow(w);
     }
     if (m_moduleContentView) {
         view->setParent(m_moduleContentView);
@@ -264,7 +319,7 @@ QSizeF QMMainWindowController::windowWillResize_toSize(QWidget *, const QSizeF &
 
 QRect QMMainWindowController::window_willPositionSheet_usingRect(QWidget *, QWidget *, QRect rect)
 {
-    // The model's vertical origin grows upwards; Qt's grows downwards.
+    // The kit's vertical axis grows upwards; Qt's grows downwards.
     if (!platform::Capabilities::current().fullSizeContentView)
         rect.translate(0, -kSheetOffset);
     return rect;
@@ -274,7 +329,7 @@ bool QMMainWindowController::windowShouldClose(QWidget *w)
 {
     platform::UserDefaults &store = QMShellServices::current().store();
     if (!store.boolForKey(QString::fromLatin1(kSuppressQuitAlertKey))) {
-        QMessageBox alert(w);
+        KeepsRunningAlert alert(w);
         alert.setTextFormat(Qt::PlainText);
         alert.setText(QStringLiteral("%1 will continue to run in the background").arg(QString::fromUtf8(build::kBundleName)));
         alert.setInformativeText(
@@ -303,6 +358,11 @@ void QMMainWindowController::windowDidResignKey()
     QWidget *active = QApplication::activeWindow();
     if (active && active != window())
         return;
+    // Nor is a window manager's hold on the keyboard while it moves the window (by its title
+    // bar or its background): the keyboard stays with the window and comes back after.
+    if (const platform::ProcessType *processType = platform::ProcessType::current();
+        processType && processType->holdsKeyboardFocus())
+        return;
     window()->hide();
 }
 
@@ -313,11 +373,6 @@ bool QMMainWindowController::eventFilter(QObject *watched, QEvent *event)
         QWidget *view = m_currentModule->view();
         if (view->parentWidget() == m_moduleContentView)
             view->setGeometry(QRect(QPoint(0, 0), m_moduleContentView->size()));
-    }
-    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
-        m_backgroundViews.contains(qobject_cast<QWidget *>(watched))) {
-        if (QWindow *handle = isWindowLoaded() ? window()->windowHandle() : nullptr)
-            handle->startSystemMove();
     }
     if (isWindowLoaded() && watched == window()) {
         if (event->type() == QEvent::Close) {

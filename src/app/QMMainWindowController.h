@@ -9,7 +9,6 @@
 #include "kit/tables/TableViewDelegate.h"
 
 #include <QList>
-#include <QPointer>
 #include <QRect>
 #include <QSizeF>
 
@@ -87,5 +86,4 @@ private:
     kit::TableView *m_tableView = nullptr;
     bool m_canHide = false;
     QList<TRModuleViewController *> m_modules;
-    QList<QPointer<QWidget>> m_backgroundViews;
 };

@@ -4,8 +4,6 @@
 #include "engine/QMUserDefaults.h"
 #include "engine/RHAppExceptionManager.h"
 #include "engine/TRWindowIsolator.h"
-#include "kit/controllers/ResponderChain.h"
-#include "kit/controllers/TRWindowController.h"
 #include "platform/workspace/UrlOpener.h"
 #include "platform/x11/X11Beep.h"
 #include "platform/x11/X11RunningApplications.h"
@@ -71,10 +69,15 @@ void QMShellServices::hideApplication() const
         applicationHider();
         return;
     }
-    // Only the windows of window controllers: the tray icon may be a top-level widget too, and
-    // it must stay.
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && qobject_cast<TRWindowController *>(kit::controllerForWidget(window)))
+    // Every window the window manager holds: the main window and its sheet, the welcome window,
+    // an update dialog, the colour dialog. The tray icon is a top-level widget too, one that
+    // bypasses the window manager (an XEmbed icon), and it must stay; so must menus.
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        const Qt::WindowType type = window->windowType();
+        const bool managed = (type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet || type == Qt::Tool) &&
+                             !(window->windowFlags() & Qt::BypassWindowManagerHint);
+        if (managed && window->isVisible())
             window->hide();
     }
 }

@@ -31,7 +31,8 @@ public:
     // Opens the address through the desktop's link opener (platform::UrlOpener, which tests
     // replace); the result is not looked at.
     void openURL(const QUrl &url) const;
-    // Hides the application: every visible window of a window controller goes off the screen.
+    // Hides the application: every visible window of the program goes off the screen (but for
+    // its tray icon); none of them is closed.
     void hideApplication() const;
 
     // Replacements; nullptr (or an empty function) puts the process-wide one back.

@@ -10,14 +10,32 @@
 #include "platform/update/FeedUpdater.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 #include <QLoggingCategory>
 #include <QVersionNumber>
 
 namespace {
 Q_LOGGING_CATEGORY(lcStoreHelper, "umbrato.app", QtInfoMsg)
-}
+
+// The consent alert. Escape and the window's close button end it without any button: a plain
+// message box would click its reject-role button ("Don't Send") then, and throw the waiting
+// reports away although the user never chose that.
+class ConsentAlert final : public QMessageBox {
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->matches(QKeySequence::Cancel)) {
+            reject();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent *event) override { QDialog::closeEvent(event); }
+};
+}  // namespace
 
 TRStoreHelper &TRStoreHelper::sharedHelper()
 {
@@ -80,15 +98,21 @@ void TRStoreHelper::configureCrashReportingWithIdentifier(const QString &identif
 
 bool TRStoreHelper::promptUserForCrashHandlingConfirmation()
 {
-    QMessageBox alert;
+    ConsentAlert alert;
     alert.setIcon(QMessageBox::Warning);
     alert.setText(QStringLiteral("%1 encountered a problem and crashed").arg(QString::fromLatin1(build::kBundleName)));
     alert.setInformativeText(
         QStringLiteral("Would you like to send an anonymous crash report so that we can fix this issue?"));
-    alert.addButton(QStringLiteral("Always Send"), QMessageBox::AcceptRole);
-    alert.addButton(QStringLiteral("Send"), QMessageBox::AcceptRole);
-    alert.addButton(QStringLiteral("Don't Send"), QMessageBox::RejectRole);
-    const qint64 response = kit::alertResponseForResult(alert.exec());
+    const QList<QAbstractButton *> buttons = {
+        alert.addButton(QStringLiteral("Always Send"), QMessageBox::AcceptRole),
+        alert.addButton(QStringLiteral("Send"), QMessageBox::AcceptRole),
+        alert.addButton(QStringLiteral("Don't Send"), QMessageBox::RejectRole),
+    };
+    alert.exec();
+    // The response is read from the button that ended the alert, not from exec()'s code, in
+    // which an alert ended without a button (0) looks like the first button's index.
+    const qsizetype clicked = buttons.indexOf(alert.clickedButton());
+    const qint64 response = clicked >= 0 ? kit::kFirstButtonReturn + clicked : kit::kNoButtonReturn;
     if (response >= kit::kFirstButtonReturn && response <= kit::kThirdButtonReturn)
         m_crashReporter.notifyWithUserConfirmation(
             static_cast<platform::CrashReporter::UserConfirmation>(kit::kThirdButtonReturn - response));

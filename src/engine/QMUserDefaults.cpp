@@ -60,10 +60,11 @@ QVariantMap QMUserDefaults::setupDefaults() const
     return defaults;
 }
 
-void QMUserDefaults::setValue(const QVariant &value, const QString &key)
+bool QMUserDefaults::setValue(const QVariant &value, const QString &key)
 {
-    m_store.setObject(value, key);
+    const bool written = m_store.setObject(value, key);
     m_observers.notify(key, m_store.objectForKey(key));
+    return written;
 }
 
 bool QMUserDefaults::isEnabled() const { return m_store.boolForKey(kIsEnabled); }
@@ -88,9 +89,9 @@ qint64 QMUserDefaults::windowHidingBehavior() const { return m_store.integerForK
 void QMUserDefaults::setWindowHidingBehavior(qint64 behavior) { setValue(behavior, kWindowHidingBehavior); }
 
 std::optional<QVariantList> QMUserDefaults::blacklistedApps() const { return m_store.arrayForKey(kBlacklistedApps); }
-void QMUserDefaults::setBlacklistedApps(const std::optional<QVariantList> &apps)
+bool QMUserDefaults::setBlacklistedApps(const std::optional<QVariantList> &apps)
 {
-    setValue(apps ? QVariant(*apps) : QVariant(), kBlacklistedApps);
+    return setValue(apps ? QVariant(*apps) : QVariant(), kBlacklistedApps);
 }
 
 void QMUserDefaults::setStartAtLogin(bool startAtLogin)

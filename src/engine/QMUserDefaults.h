@@ -53,13 +53,14 @@ public:
     void setScreenMode(qint64 screenMode);
 
     // The stored entry dictionaries; nothing when absent. Passing nothing removes the key.
+    // False when the store refused the value or could not write it (see UserDefaults).
     std::optional<QVariantList> blacklistedApps() const;
-    void setBlacklistedApps(const std::optional<QVariantList> &blacklistedApps);
+    bool setBlacklistedApps(const std::optional<QVariantList> &blacklistedApps);
 
     qint64 windowHidingBehavior() const;
     void setWindowHidingBehavior(qint64 windowHidingBehavior);
 
-    // The seven registered defaults.
+    // The registered defaults.
     QVariantMap setupDefaults() const;
 
     // Observers of a key: called by the key's (generated) setter after the store write, before
@@ -72,7 +73,7 @@ public:
 
 private:
     void init();
-    void setValue(const QVariant &value, const QString &key);
+    bool setValue(const QVariant &value, const QString &key);
 
     platform::UserDefaults &m_store;
     platform::LoginItems &m_loginItems;

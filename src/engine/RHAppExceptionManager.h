@@ -1,6 +1,7 @@
 // The ordered list of exempt applications, loaded once from the "blacklistedApps" setting and
 // written back whole on every change, so the stored array always holds the dictionaries of
-// apps() in the same order. Main thread only.
+// apps() in the same order. A change the store refuses is undone: the list goes back to what
+// the store holds, and the failure is logged. Main thread only.
 #pragma once
 
 #include "engine/QMUserDefaults.h"
@@ -23,14 +24,21 @@ public:
     // Appends the entry, with no test for one of the same bundle identifier.
     void addBlackListedApp(const RHBlacklistedAppPtr &app);
     // Removes the entries at those positions (duplicates and positions past the end ignored),
-    // then deletes their icon files in index order, each only when it lies inside AppIcons.
+    // then deletes the icon files of those that are gone in index order, each only when it lies
+    // inside AppIcons.
     void removeAppsAtIndexes(const QList<int> &indexes);
 
-    // The first entry whose bundle identifier equals `bundle` exactly; nothing otherwise.
+    // The first entry whose bundle identifier equals `bundle` exactly; nothing otherwise. An
+    // empty identifier is no identifier: it matches nothing, nor does an entry without one.
     RHBlacklistedAppPtr blacklistedAppWithBundle(const QString &bundle) const;
     bool appIsBlacklistedWithBundle(const QString &bundle) const;
 
 private:
+    // Writes `stored` to the setting and makes `apps` the list; when the store refuses, the list
+    // becomes what the store holds instead, reusing the entries (and their icons in memory)
+    // whose dictionaries match it.
+    void store(const QVariantList &stored, const QList<RHBlacklistedAppPtr> &apps);
+
     QMUserDefaults &m_defaults;
     QList<RHBlacklistedAppPtr> m_apps;
 };

@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcIcons, "umbrato.engine", QtInfoMsg)
 
 const QString kName = QStringLiteral("name");
 const QString kBundle = QStringLiteral("bundle");
@@ -24,6 +27,24 @@ bool isPlainByte(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_'
            || c == '-';
+}
+
+// The AppIcons folder, unless it is a symbolic link: icons written through one would land
+// wherever it points, and removals would delete files there. Reported once while it stays one.
+std::optional<QString> usableAppIconsFolder()
+{
+    static bool reported = false;
+    const QString folder = platform::AppPaths::appIconsFolder();
+    if (!QFileInfo(folder).isSymLink()) {
+        reported = false;
+        return folder;
+    }
+    if (!reported) {
+        reported = true;
+        qCWarning(lcIcons).noquote() << "The icon folder" << folder
+                                     << "is a symbolic link; application icons are neither written nor removed there";
+    }
+    return std::nullopt;
 }
 
 QString stringField(const QVariantMap &dictionary, const QString &key)
@@ -72,14 +93,17 @@ QVariant RHBlacklistedApp::valueForKey(const QString &key) const
 
 void RHBlacklistedApp::saveIcon()
 {
-    const QString folder = platform::AppPaths::appIconsFolder();
-    QDir().mkpath(folder);  // failures here and below are ignored: the entry works without a file
+    const std::optional<QString> usable = usableAppIconsFolder();
+    const QString folder = usable.value_or(platform::AppPaths::appIconsFolder());
     const QString path = folder + QLatin1Char('/') + iconFileNameForBundle(m_bundle) + QStringLiteral(".png");
+    m_iconPath = path;  // whether or not the file gets written
+    if (!usable)
+        return;
+    QDir().mkpath(folder);  // failures here and below are ignored: the entry works without a file
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         QFile::remove(path);
     if (!m_icon.isNull())
         m_icon.save(path, "PNG");
-    m_iconPath = path;
 }
 
 QVariantMap RHBlacklistedApp::dictionaryValue() const
@@ -174,7 +198,10 @@ bool RHBlacklistedApp::isInsideAppIconsFolder(const QString &path)
     const QString fileName = file.fileName();
     if (fileName.isEmpty() || fileName == QStringLiteral(".") || fileName == QStringLiteral(".."))
         return false;
-    const QString folder = QFileInfo(platform::AppPaths::appIconsFolder()).canonicalFilePath();
+    const std::optional<QString> usable = usableAppIconsFolder();
+    if (!usable)
+        return false;
+    const QString folder = QFileInfo(*usable).canonicalFilePath();
     const QString parent = QFileInfo(file.absolutePath()).canonicalFilePath();
     return !folder.isEmpty() && parent == folder;
 }

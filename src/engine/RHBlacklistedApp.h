@@ -36,7 +36,8 @@ public:
     QVariant valueForKey(const QString &key) const;
 
     // Writes the icon as a PNG at its own size to AppIcons/<encoded bundle>.png, replacing any
-    // file there, and sets iconPath to that path whether or not the write succeeded.
+    // file there, and sets iconPath to that path whether or not the write succeeded. Writes
+    // nothing (and logs once) while AppIcons is a symbolic link.
     void saveIcon();
 
     // The stored form: the three strings; a field without a value leaves its key out.
@@ -60,7 +61,8 @@ public:
     static std::optional<QString> bundleForIconFileName(const QString &fileName);
 
     // True when `path` names a file directly inside the AppIcons folder (symbolic links in
-    // the folder path resolved), the only files removal may delete.
+    // the folder path resolved), the only files removal may delete; never while AppIcons
+    // itself is a symbolic link.
     static bool isInsideAppIconsFolder(const QString &path);
 
 private:

@@ -17,7 +17,7 @@ using platform::WindowDescription;
 
 namespace {
 
-// The single-precision 0.15 s of the original timer; QTimer counts whole milliseconds.
+// The tick's 0.15 s interval; QTimer counts whole milliseconds.
 constexpr int kRefreshIntervalMs = 150;
 
 const QString &systemUIServerOwner()
@@ -220,8 +220,11 @@ void TRWindowIsolator::setupWindows()
     updateWindows();
     // New panels are on no screen yet, so the next tick with a target must place them even when
     // the window list then equals the stored one (two rebuilds between two ticks leave exactly
-    // that list behind).
-    m_windowNumberArray.clear();
+    // that list behind). Without a screen (a passing state while outputs change) nothing was
+    // built: the stored list stays, or every tick, finding no panels, would come here and place
+    // again; the screen change that brings a screen back rebuilds.
+    if (!m_windowArray.empty())
+        m_windowNumberArray.clear();
 }
 
 std::unique_ptr<OverlayPanel> TRWindowIsolator::windowForScreen(const ScreenInfo &screen)
@@ -265,12 +268,14 @@ void TRWindowIsolator::updateShouldForce(bool force)
     }
 }
 
-// Steps 3 to 13 of a tick: reads the window list once and answers the placement to apply, or
+// The tick's decision steps: reads the window list once and answers the placement to apply, or
 // nothing when the tick ends early. Keeps the number list in scratch storage so that an
 // unchanged tick allocates nothing.
 std::optional<TRWindowIsolator::Placement> TRWindowIsolator::decide(bool force)
 {
-    const std::vector<WindowDescription> &windows = m_server.onScreenWindows();
+    // A backend may refresh or clear its window list on any call (a broken connection empties
+    // it), so everything else is asked for first, and the list is read last; after it only
+    // process identities are looked up until the target has been copied out.
     const auto front = m_server.frontmostApplication();
     m_frontPid = front ? front->pid : 0;
     const platform::ProcessIdentity activeIdentity = m_server.activeApplicationIdentity();
@@ -281,6 +286,7 @@ std::optional<TRWindowIsolator::Placement> TRWindowIsolator::decide(bool force)
         mainScreen = m_server.mainScreen();
         allScreens = m_server.screens();
     }
+    const std::vector<WindowDescription> &windows = m_server.onScreenWindows();
 
     m_numberScratch.clear();
     m_frontList.clear();
@@ -289,6 +295,10 @@ std::optional<TRWindowIsolator::Placement> TRWindowIsolator::decide(bool force)
     std::optional<platform::ProcessIdentity> frontIdentity;
     for (const WindowDescription &window : windows) {
         m_numberScratch.push_back(window.number);
+        // Without a front application no window is its window, not even one whose owner is
+        // as unknown (pid 0) as the missing front application's.
+        if (!front)
+            continue;
         if (window.ownerName == systemUIServerOwner())
             continue;
         if (window.alpha == 0.0f)
@@ -322,19 +332,23 @@ std::optional<TRWindowIsolator::Placement> TRWindowIsolator::decide(bool force)
     std::swap(m_windowNumberArray, m_numberScratch);
     m_windowNumberArrayFront = inFront;
 
+    // The target by value: the screens asked for below may invalidate the list it came from.
     const WindowDescription *target = chooseTarget();
     const QString name = target ? trimmedName(*target) : QString();
-    if ((m_frontList.size() >= 2 && name.isEmpty()) || name == contextMenuName())
+    const QRectF targetRect = target ? target->bounds : QRectF();
+    const platform::WindowNumber targetNumber = target ? target->number : 0;
+    const bool endsHere = (m_frontList.size() >= 2 && name.isEmpty()) || name == contextMenuName();
+    m_frontList.clear();
+    if (endsHere)
         return std::nullopt;
 
     Placement placement;
-    const QRectF targetRect = target ? target->bounds : QRectF();
     if (!mainScreenMode)
         allScreens = m_server.screens();
     placement.fullScreen = frameIsFullScreenOn(targetRect, allScreens);
     placement.resetAndCenterFirst = mainScreenMode || m_singleScreen;
     placement.targetScreen = screenForFrameOn(targetRect, allScreens);
-    placement.targetNumber = target ? target->number : 0;
+    placement.targetNumber = targetNumber;
     placement.activate = m_highlightMode == TRHighlightModeActiveApp;
     return placement;
 }

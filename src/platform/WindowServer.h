@@ -98,8 +98,9 @@ class WindowServer {
 public:
     virtual ~WindowServer() = default;
 
-    // All on-screen windows, front-most first, our own panels included. The reference stays
-    // valid until the next call; a backend may answer a kept mirror when nothing has changed.
+    // All on-screen windows, front-most first, our own panels included. A backend may answer a
+    // kept mirror when nothing has changed. The list and its records may change or go (a broken
+    // connection empties it) at the next call of any function here but identityForPid().
     virtual const std::vector<WindowDescription> &onScreenWindows() = 0;
 
     // The screens in the server's order, and the main (primary) one.

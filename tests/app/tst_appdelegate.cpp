@@ -63,7 +63,7 @@ private slots:
     void statusMenuTable();
     void menuActions_data();
     void menuActions();
-    void quitEndsAtOnceWithoutAnAlert();
+    void quitHandsOverToTerminate();
     void realServicesOpenLinksThroughTheOpenerInForce();
 };
 
@@ -430,17 +430,16 @@ void TestAppDelegate::menuActions()
                                : QList<QUrl>{});
 }
 
-void TestAppDelegate::quitEndsAtOnceWithoutAnAlert()
+// What the real terminate does with the real main window up (the loop ends, no close alert) is
+// tst_mainwindow's quitEndsTheLoopAtOnceWithoutTheAlert.
+void TestAppDelegate::quitHandsOverToTerminate()
 {
     ShellFixture shell;
-    shell.store.setBool(false, QStringLiteral("SuppressQuitAlert"));
     shell.launch();
     shell.log.take();
     shell.item(QStringLiteral("quitApp:"))->trigger();
     QCOMPARE(shell.log.take(), QStringList{QStringLiteral("terminate")});
     QCOMPARE(shell.terminations, 1);
-    QVERIFY(QApplication::activeModalWidget() == nullptr);
-    QVERIFY(!shell.store.boolForKey(QStringLiteral("SuppressQuitAlert")));
 }
 
 void TestAppDelegate::realServicesOpenLinksThroughTheOpenerInForce()

@@ -1,14 +1,20 @@
 // The main window: loading on first show, page switching with its hook order, titles, the
-// resizable flag and the size fitted to page and sidebar, the close alert with its suppression,
-// ordering out on losing key status, and where sheets attach.
+// resizable flag and the size fitted to page and sidebar, the close alert with its suppression
+// (only its button may store it), closing that hides every window of the program, quitting
+// that ends at once with no alert, ordering out on losing key status, and where sheets attach.
 #include <QtTest>
 
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "support/FakeProcessType.h"
 #include "support/ShellFixture.h"
+#include "app/ApplicationMain.h"
 #include "app/QMMainWindowController.h"
+#include "platform/core/TRCWelcomeWindow.h"
 #include "kit/controllers/TRModuleViewController.h"
 #include "kit/tables/TableCellView.h"
 #include "kit/tables/TableView.h"
@@ -57,19 +63,25 @@ public:
     QList<RecordingPage *> pages;
 };
 
-// Answers the next modal alert: ticks its box when asked, then presses its first button.
-void answerNextAlert(bool tick, bool *shown)
+// Answers the next modal alert: ticks its box when asked, then presses its first button, or
+// Escape, or closes it as the window manager's close button does.
+void answerNextAlert(bool tick, bool *shown, const QString &how = QStringLiteral("button"))
 {
-    QTimer::singleShot(0, [tick, shown] {
+    QTimer::singleShot(0, [tick, shown, how] {
         auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!alert) {
-            answerNextAlert(tick, shown);
+            answerNextAlert(tick, shown, how);
             return;
         }
         *shown = true;
         if (tick && alert->checkBox())
             alert->checkBox()->setChecked(true);
-        alert->buttons().first()->click();
+        if (how == QLatin1String("escape"))
+            QTest::keyClick(alert, Qt::Key_Escape);
+        else if (how == QLatin1String("close"))
+            alert->close();
+        else
+            alert->buttons().first()->click();
     });
 }
 }  // namespace
@@ -90,8 +102,11 @@ private slots:
     void windowFitsPageAndSidebar_data();
     void windowFitsPageAndSidebar();
     void fullScreenWindowIsNotResized();
+    void pageChosenBeforeTheFirstShowKeepsItsSize();
     void closingShowsTheAlertUnlessSuppressed_data();
     void closingShowsTheAlertUnlessSuppressed();
+    void closingHidesEveryWindowOfTheProgram();
+    void quitEndsTheLoopAtOnceWithoutTheAlert();
     void losingKeyStatusOrdersOutWhileCanHide_data();
     void losingKeyStatusOrdersOutWhileCanHide();
     void sheetsAttachHigherWithoutTransparentTitleBars_data();
@@ -297,21 +312,40 @@ void TestMainWindow::fullScreenWindowIsNotResized()
     QVERIFY(!controller->resizeWindowIfNeededForViewController_animated(nullptr, false));
 }
 
+void TestMainWindow::pageChosenBeforeTheFirstShowKeepsItsSize()
+{
+    // As the status menu's Preferences does with a window never shown: load, choose, show.
+    RecordingMainWindow *controller = makeRecording();
+    controller->pages[0]->size = QSize(300, 200);
+    controller->pages[1]->size = QSize(360, 330);
+    QWidget *window = controller->window();
+    controller->selectModuleAtRow(1);
+    controller->actuallyShowWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_COMPARE(kit::contentView(window)->size(), QSize(180 + 360, 330));
+    QCOMPARE(controller->pages[1]->view()->size(), QSize(360, 330));
+}
+
 void TestMainWindow::closingShowsTheAlertUnlessSuppressed_data()
 {
     QTest::addColumn<bool>("suppressed");
     QTest::addColumn<bool>("tick");
+    QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("alertShown");
     QTest::addColumn<bool>("suppressedAfter");
-    QTest::newRow("missing, box left") << false << false << true << false;
-    QTest::newRow("missing, box ticked") << false << true << true << true;
-    QTest::newRow("suppressed") << true << false << false << true;
+    QTest::newRow("missing, box left") << false << false << "button" << true << false;
+    QTest::newRow("missing, box ticked") << false << true << "button" << true << true;
+    // Only the button answers the alert.
+    QTest::newRow("missing, box ticked, Escape") << false << true << "escape" << true << false;
+    QTest::newRow("missing, box ticked, closed") << false << true << "close" << true << false;
+    QTest::newRow("suppressed") << true << false << "button" << false << true;
 }
 
 void TestMainWindow::closingShowsTheAlertUnlessSuppressed()
 {
     QFETCH(bool, suppressed);
     QFETCH(bool, tick);
+    QFETCH(QString, how);
     QFETCH(bool, alertShown);
     QFETCH(bool, suppressedAfter);
     if (suppressed)
@@ -321,7 +355,7 @@ void TestMainWindow::closingShowsTheAlertUnlessSuppressed()
     QWidget *window = m_controller->window();
     bool shown = false;
     if (alertShown)
-        answerNextAlert(tick, &shown);
+        answerNextAlert(tick, &shown, how);
     QVERIFY(window->close());
     QCOMPARE(shown, alertShown);
     QCOMPARE(m_fixture->hides, 1);
@@ -336,24 +370,95 @@ void TestMainWindow::closingShowsTheAlertUnlessSuppressed()
     QCOMPARE(window->windowTitle(), QString("Welcome"));
 }
 
+void TestMainWindow::closingHidesEveryWindowOfTheProgram()
+{
+    QMShellServices::current().applicationHider = {};  // the real one
+    m_fixture->store->setBool(true, "SuppressQuitAlert");
+    m_controller.reset(TRWindowController::controller<QMMainWindowController>());
+    m_controller->actuallyShowWindow();
+    QWidget *window = m_controller->window();
+    TRCWelcomeWindow welcome(QStringLiteral("Umbrato"));
+    QSignalSpy welcomeClosed(&welcome, &TRCWelcomeWindow::didClose);
+    welcome.show();
+    QMessageBox update;  // an update check's answer
+    update.setText(QStringLiteral("You're up to date!"));
+    update.open();
+    QColorDialog colours;
+    colours.show();
+    // The tray's icon is a window of its own that bypasses the window manager; menus too.
+    QWidget trayIcon(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    trayIcon.show();
+    QMenu menu;
+    menu.addAction(QStringLiteral("Quit Umbrato"));
+    menu.popup(QPoint(10, 10));
+    QVERIFY(menu.isVisible());
+
+    QVERIFY(window->close());
+    QVERIFY(!window->isVisible());
+    QVERIFY(!welcome.isVisible());
+    QVERIFY(!update.isVisible());
+    QVERIFY(!colours.isVisible());
+    QVERIFY(trayIcon.isVisible());
+    // Hidden, not closed: the welcome window's closing would show the main window again.
+    QCOMPARE(welcomeClosed.count(), 0);
+}
+
+void TestMainWindow::quitEndsTheLoopAtOnceWithoutTheAlert()
+{
+    // The program's real Quit, with the real main window up and the alert not suppressed: the
+    // loop ends, and the close alert never shows (quitting through the windows' close would
+    // raise it, and wait for an answer).
+    m_controller.reset(TRWindowController::controller<QMMainWindowController>());
+    m_controller->actuallyShowWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(m_controller->window()));
+    bool alertShown = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            alertShown = true;
+            alert->buttons().first()->click();
+        }
+    });
+    watch.start(10);
+    const AppDelegate::Services services = app::standardAppServices();
+    QTimer::singleShot(0, this, [&] { services.terminate(); });
+    QTimer safety;
+    safety.setSingleShot(true);
+    connect(&safety, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+    safety.start(5000);
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!alertShown);
+    QVERIFY(!m_fixture->store->boolForKey("SuppressQuitAlert"));
+    QCOMPARE(m_fixture->hides, 0);
+}
+
 void TestMainWindow::losingKeyStatusOrdersOutWhileCanHide_data()
 {
     QTest::addColumn<bool>("canHide");
     QTest::addColumn<bool>("toOwnWindow");
+    QTest::addColumn<bool>("keyboardStays");
     QTest::addColumn<bool>("staysVisible");
-    QTest::newRow("can hide") << true << false << false;
-    QTest::newRow("held") << false << false << true;
-    QTest::newRow("key moved to a window of ours") << true << true << true;
+    QTest::newRow("can hide") << true << false << false << false;
+    QTest::newRow("held") << false << false << false << true;
+    QTest::newRow("key moved to a window of ours") << true << true << false << true;
+    // A window manager that grabs the keyboard while it moves the window leaves it with us.
+    QTest::newRow("keyboard still ours") << true << false << true << true;
 }
 
 void TestMainWindow::losingKeyStatusOrdersOutWhileCanHide()
 {
     QFETCH(bool, canHide);
     QFETCH(bool, toOwnWindow);
+    QFETCH(bool, keyboardStays);
+    QFETCH(bool, staysVisible);
+    CallLog log;
+    FakeProcessType processType(log);
+    processType.keyboardFocus = keyboardStays;
+    platform::ProcessType::setCurrent(&processType);
+    const auto restore = qScopeGuard([] { platform::ProcessType::setCurrent(nullptr); });
     m_controller.reset(TRWindowController::controller<QMMainWindowController>());
     m_controller->actuallyShowWindow();
     m_controller->setCanHide(canHide);
-    QFETCH(bool, staysVisible);
     QWidget *window = m_controller->window();
     QWidget colourDialog;
     if (toOwnWindow) {

@@ -1,6 +1,8 @@
 // The umbrato program in a private X session: the first start shows the welcome window, a later
-// one the main window, each in or out of the taskbar as "showIconInDock" says; a second start
-// hands over to the running one and ends.
+// one the main window, each with the application icon and in or out of the taskbar as
+// "showIconInDock" says; a second start hands over to the running one and ends, and the running
+// one's window is back on screen, in front, and still in or out of the taskbar as before; a crash
+// while the settings load leaves a report.
 #include <QtTest>
 
 #include "platform/core/TRCore.h"
@@ -14,33 +16,29 @@ class TestShellSession : public QObject {
 private slots:
     void startUp_data();
     void startUp();
+    void crashWhileTheSettingsLoadLeavesAReport();
 };
 
 namespace {
-// The viewable windows of that process that the window manager manages (the overlay panels
-// are override-redirect), as xdotool finds them by _NET_WM_PID.
-QStringList windowsOf(XvfbSession &session, qint64 pid)
+// The sizes of the pictures in a window's _NET_WM_ICON, as xprop lists them.
+QList<int> iconSizes(const QByteArray &property)
 {
-    QByteArray output;
-    session.run(QStringLiteral("xdotool"),
-                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                 QString::number(pid)},
-                &output);
-    QStringList managed;
-    for (const QString &window : QString::fromLatin1(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        QByteArray info;
-        session.run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}, &info);
-        if (info.contains("Override Redirect State: no"))
-            managed.append(window);
+    QList<int> sizes;
+    static const QRegularExpression size(QStringLiteral("Icon \\((\\d+) x (\\d+)\\)"));
+    for (const QRegularExpressionMatch &match : size.globalMatch(QString::fromLatin1(property))) {
+        if (match.captured(1) == match.captured(2))
+            sizes.append(match.captured(1).toInt());
     }
-    return managed;
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
 }
 
-QByteArray propertyOf(XvfbSession &session, const QString &window, const QString &property)
+// _NET_ACTIVE_WINDOW, as xdotool prints window ids (decimal).
+QString activeWindow(XvfbSession &session)
 {
     QByteArray output;
-    session.run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, property}, &output);
-    return output;
+    session.run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}, &output);
+    return QString::fromLatin1(output).trimmed();
 }
 }  // namespace
 
@@ -79,13 +77,17 @@ void TestShellSession::startUp()
 
     // Exactly one window of ours shows: the welcome window, or the main window.
     QStringList windows;
-    QTRY_VERIFY_WITH_TIMEOUT((windows = windowsOf(session, first.processId())).size() == 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT((windows = session.managedWindowsOf(first.processId())).size() == 1, 20000);
     if (!expectedWindowName.isEmpty())
-        QVERIFY(propertyOf(session, windows.first(), QStringLiteral("_NET_WM_NAME")).contains(expectedWindowName.toUtf8()));
+        QVERIFY(session.windowProperty(windows.first(), QStringLiteral("_NET_WM_NAME")).contains(expectedWindowName.toUtf8()));
     else
-        QVERIFY(!propertyOf(session, windows.first(), QStringLiteral("_NET_WM_NAME")).contains("Welcome to Umbrato"));
+        QVERIFY(!session.windowProperty(windows.first(), QStringLiteral("_NET_WM_NAME")).contains("Welcome to Umbrato"));
+    // The application icon, every size of it, as the taskbar reads it. Sizes, not mere presence:
+    // openbox hangs a 48x48 picture of its own on a window that has none.
+    QCOMPARE(iconSizes(session.windowProperty(windows.first(), QStringLiteral("_NET_WM_ICON"))),
+             (QList<int>{16, 22, 24, 32, 48, 64, 128, 256}));
     const auto skips = [&] {
-        const QByteArray state = propertyOf(session, windows.first(), QStringLiteral("_NET_WM_STATE"));
+        const QByteArray state = session.windowProperty(windows.first(), QStringLiteral("_NET_WM_STATE"));
         return state.contains("_NET_WM_STATE_SKIP_TASKBAR") && state.contains("_NET_WM_STATE_SKIP_PAGER");
     };
     if (showIconInDock) {
@@ -93,6 +95,16 @@ void TestShellSession::startUp()
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(skips(), 10000);
     }
+    const QString shown = windows.first();
+
+    // The user goes on in another program; the main window orders itself out for it, the
+    // welcome window stays behind it.
+    XvfbSession::Client *other = session.startClient();
+    QVERIFY(other);
+    QVERIFY(other->open(QStringLiteral("other"), QStringLiteral("title=Other x=700 y=500 w=300 h=200")));
+    QCOMPARE(other->command(QStringLiteral("activate other")), QStringLiteral("ok"));
+    if (expectedWindowName.isEmpty())
+        QTRY_VERIFY_WITH_TIMEOUT(session.managedWindowsOf(first.processId()).isEmpty(), 10000);
 
     QProcess second;
     second.setProcessEnvironment(environment);
@@ -100,9 +112,43 @@ void TestShellSession::startUp()
     QVERIFY(second.waitForFinished(20000));
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(first.state(), QProcess::Running);
+    // The running program's window is back, in front, out of the taskbar or in it as before.
+    QTRY_COMPARE_WITH_TIMEOUT(session.managedWindowsOf(first.processId()), QStringList{shown}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(session), shown, 10000);
+    if (showIconInDock)
+        QVERIFY(!skips());
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(skips(), 10000);
 
     first.terminate();
     QVERIFY(first.waitForFinished(10000));
+}
+
+void TestShellSession::crashWhileTheSettingsLoadLeavesAReport()
+{
+    XvfbSession session;
+    QVERIFY2(session.isRunning(), qPrintable(session.errorString()));
+    QProcessEnvironment environment = session.environment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // Opening the settings file for reading crashes the program.
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CRASH_ON_SETTINGS_READ));
+    platform::UserDefaults(environment.value(QStringLiteral("XDG_CONFIG_HOME")) +
+                           QStringLiteral("/umbrato/app.umbrato.Umbrato.plist"))
+        .setBool(true, QString::fromLatin1(TRCore::kWelcomeShownKey));
+
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(UMBRATO_EXECUTABLE), {});
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+
+    const QDir reports(environment.value(QStringLiteral("XDG_STATE_HOME")) + QStringLiteral("/umbrato"));
+    const QStringList names = reports.entryList({QStringLiteral("crash-*.crash")}, QDir::Files);
+    QCOMPARE(names.size(), 1);
+    QFile report(reports.filePath(names.first()));
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    const QByteArray text = report.readAll();
+    QVERIFY2(text.startsWith("Application: Umbrato ") && text.contains("\nSignal: 11\n"), text.constData());
 }
 
 QTEST_GUILESS_MAIN(TestShellSession)

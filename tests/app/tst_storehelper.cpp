@@ -4,6 +4,7 @@
 
 #include "BuildSettings.h"
 #include "app/TRStoreHelper.h"
+#include "platform/crashreport/FileCrashReporter.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "support/CallLog.h"
@@ -11,6 +12,8 @@
 #include "support/FakeUpdater.h"
 #include "support/TempHome.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -43,23 +46,32 @@ struct HelperFixture {
     TRStoreHelper helper;
 };
 
-// Clicks the button of that text on the next modal message box, or ends it without a button.
-void answerNextAlert(const QString &button, QString *text, QString *informative, QStringList *buttons)
+// Ends the next modal message box as a user would: "Escape" presses that key, "close" closes
+// its window as the window manager's close button does, anything else clicks that button.
+void answerNextAlert(const QString &how, QString *text = nullptr, QString *informative = nullptr,
+                     QStringList *buttons = nullptr)
 {
     QTimer::singleShot(0, [=] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         QVERIFY(box);
-        *text = box->text();
-        *informative = box->informativeText();
-        for (QAbstractButton *b : box->buttons())
-            buttons->append(b->text());
-        if (button.isEmpty()) {
-            box->done(-1);
-            return;
-        }
+        if (text)
+            *text = box->text();
+        if (informative)
+            *informative = box->informativeText();
         for (QAbstractButton *b : box->buttons()) {
-            if (b->text() == button)
-                b->click();
+            if (buttons)
+                buttons->append(b->text());
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        if (how == QLatin1String("Escape")) {
+            QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+        } else if (how == QLatin1String("close")) {
+            box->windowHandle()->close();
+        } else {
+            for (QAbstractButton *b : box->buttons()) {
+                if (b->text() == how)
+                    b->click();
+            }
         }
     });
 }
@@ -75,6 +87,8 @@ private slots:
     void configureWithAnUnusableIdentifierStartsNothing();
     void consentAnswers_data();
     void consentAnswers();
+    void dismissingTheConsentAlertKeepsTheReports_data();
+    void dismissingTheConsentAlertKeepsTheReports();
     void checkForUpdatesReachesTheControllerOnlyOnceConfigured();
     void updaterDelegateAnswers();
     void sharedHelperIsOneInstance();
@@ -163,7 +177,8 @@ void TestStoreHelper::consentAnswers_data()
     QTest::newRow("Always Send") << "Always Send" << QList<int>{2};
     QTest::newRow("Send") << "Send" << QList<int>{1};
     QTest::newRow("Don't Send") << "Don't Send" << QList<int>{0};
-    QTest::newRow("closed without a button") << "" << QList<int>{};
+    QTest::newRow("Escape") << "Escape" << QList<int>{};
+    QTest::newRow("window closed") << "close" << QList<int>{};
 }
 
 void TestStoreHelper::consentAnswers()
@@ -184,6 +199,46 @@ void TestStoreHelper::consentAnswers()
              QStringLiteral("Would you like to send an anonymous crash report so that we can fix this issue?"));
     QCOMPARE(buttons, (QStringList{"Always Send", "Send", "Don't Send"}));
     QCOMPARE(f.reporter.confirmations, confirmations);
+}
+
+void TestStoreHelper::dismissingTheConsentAlertKeepsTheReports_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("Escape") << "Escape" << true;
+    QTest::newRow("window closed") << "close" << true;
+    QTest::newRow("Don't Send") << "Don't Send" << false;
+}
+
+void TestStoreHelper::dismissingTheConsentAlertKeepsTheReports()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, kept);
+    TempHome home;
+    CallLog log;
+    platform::UserDefaults store(home.configHome() + QStringLiteral("/umbrato/test.plist"));
+    platform::NotificationCenter center;
+    const QString folder = home.stateHome() + QStringLiteral("/umbrato");
+    QVERIFY(QDir().mkpath(folder));
+    const QString report = folder + QStringLiteral("/crash-1-1.crash");
+    QFile file(report);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Signal: 11\n");
+    file.close();
+    // The real client, sending nowhere: nothing here is agreed to.
+    platform::FileCrashReporter reporter(folder, QUrl(QStringLiteral("http://127.0.0.1:9/reports")), store, false);
+    TRStoreHelper helper(
+        reporter, [&log]() -> std::unique_ptr<platform::Updater> { return std::make_unique<FakeUpdater>(log); },
+        store, center);
+    QSignalSpy handled(&reporter, &platform::FileCrashReporter::waitingReportsHandled);
+
+    // The client looks for waiting reports on the event loop's next turn; the alert then comes.
+    helper.configureWithCrashReportingIdentifier(QString::fromLatin1(build::kCrashReportSecret));
+    answerNextAlert(how);
+    QVERIFY(handled.wait(5000));
+
+    QCOMPARE(QFile::exists(report), kept);
+    QCOMPARE(reporter.waitingReports().size(), kept ? 1 : 0);
 }
 
 void TestStoreHelper::checkForUpdatesReachesTheControllerOnlyOnceConfigured()

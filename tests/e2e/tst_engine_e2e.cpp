@@ -13,6 +13,8 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/x11/CreateWindowServer.h"
+#include "platform/x11/X11RunningApplications.h"
+#include "platform/x11/X11WindowServer.h"
 #include "support/FakeLoginItems.h"
 #include "support/TempHome.h"
 #include "support/XvfbSession.h"
@@ -138,14 +140,15 @@ struct Live {
             && QTest::qWaitFor([&] { return server->screens().size() == 2; }, kTimeoutMs);
     }
 
-    void exemptFrontApplication()
+    // Exempts the process as the add-exception sheet would: from the running-applications list.
+    void exemptAsTheSheetDoes(qint64 pid)
     {
-        const auto front = server->frontmostApplication();
-        QVERIFY(front && !front->bundleIdentifier.isEmpty());
-        QImage icon(1, 1, QImage::Format_ARGB32);
-        icon.fill(Qt::blue);
-        exceptions.addBlackListedApp(
-            RHBlacklistedApp::appWithName_bundle_icon(front->localizedName, front->bundleIdentifier, icon));
+        platform::x11::X11RunningApplications applications(x.display());
+        const QList<platform::RunningApplicationRecord> running = applications.runningApplications();
+        const auto it = std::find_if(running.begin(), running.end(), [&](const auto &r) { return r.pid == pid; });
+        QVERIFY(it != running.end() && it->bundleIdentifier && it->localizedName);
+        exceptions.addBlackListedApp(RHBlacklistedApp::appWithName_bundle_icon(*it->localizedName, *it->bundleIdentifier,
+                                                                               it->icon));
     }
 
     TempHome home;
@@ -182,6 +185,7 @@ private slots:
     void panelFollowsTheActiveApplication();
     void activeAppModeKeepsTheWholeApplicationAbove();
     void focusOfAWindowAlreadyOnTop();
+    void activeAppModeKeepsAProcessThatDeclaresTheSamePidBelow();
     void exemptFrontApplication_data();
     void exemptFrontApplication();
     void onePanelPerMonitorAndRebuilds();
@@ -189,6 +193,7 @@ private slots:
     void windowFillingAMonitorTakesItsPanelOut();
     void tintOutsideAndClicksThrough();
     void burstOfWindowsWhileTicking();
+    void overlayComesBackWhenAnotherClientKillsItsConnection();
 };
 
 void TestEngineEndToEnd::panelFollowsTheActiveApplication_data()
@@ -290,6 +295,31 @@ void TestEngineEndToEnd::focusOfAWindowAlreadyOnTop()
     QVERIFY(live.waitUntilPanelsBelow(b1->topLevel));
 }
 
+void TestEngineEndToEnd::activeAppModeKeepsAProcessThatDeclaresTheSamePidBelow()
+{
+    START_LIVE(live);
+    const auto [a, b] = live.twoClients();
+    QVERIFY(a && b);
+    // Both declare one _NET_WM_PID, as sandboxed applications in their own pid namespaces do.
+    const auto b1 = b->open("b1", "title=Other class=beta,Beta pid=4000 x=300 y=300 w=600 h=400");
+    const auto a1 = a->open("a1", "title=Front class=alpha,Alpha pid=4000 x=50 y=50 w=500 h=400");
+    QVERIFY(a1 && b1);
+    QCOMPARE(b->command("activate b1"), QStringLiteral("ok"));
+    QCOMPARE(a->command("activate a1"), QStringLiteral("ok"));
+
+    live.engine->setHighlightMode(TRHighlightModeActiveApp);
+    live.engine->start();
+    const auto otherBelow = [&] {
+        const QList<quint32> stack = live.frontToBack();
+        return live.panelsDirectlyBelow(a1->topLevel) && stack.indexOf(b1->topLevel) > stack.indexOf(live.panels().value(0));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(otherBelow(), kTimeoutMs);
+    // And it stays there, tick after tick.
+    QSignalSpy ticks(live.engine->refreshTimer(), &QTimer::timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 4, kTimeoutMs);
+    QVERIFY2(otherBelow(), qPrintable(live.describe(a1->topLevel)));
+}
+
 void TestEngineEndToEnd::exemptFrontApplication_data()
 {
     QTest::addColumn<qint64>("behaviour");
@@ -303,12 +333,14 @@ void TestEngineEndToEnd::exemptFrontApplication()
     START_LIVE(live);
     const auto [listed, unlisted] = live.twoClients();
     QVERIFY(listed && unlisted);
+    // The listed application's windows carry different classes; the one in front is not the
+    // one that names it.
+    const auto l0 = listed->open("l0", "title=Palette class=palette,UmbratoPalette x=100 y=600 w=300 h=200");
     const auto l1 = listed->open("l1", "title=Listed class=listed,UmbratoListed x=100 y=100 w=500 h=400");
     const auto f1 = unlisted->open("f1", "title=Free class=free,UmbratoFree x=700 y=100 w=500 h=400");
-    QVERIFY(l1 && f1);
+    QVERIFY(l0 && l1 && f1);
     QCOMPARE(listed->command("activate l1"), QStringLiteral("ok"));
-    QTRY_VERIFY(live.server->frontmostApplication() && live.server->frontmostApplication()->pid == listed->pid());
-    live.exemptFrontApplication();
+    live.exemptAsTheSheetDoes(listed->pid());
     live.defaults.setWindowHidingBehavior(behaviour);
     live.engine->start();
 
@@ -458,6 +490,34 @@ void TestEngineEndToEnd::burstOfWindowsWhileTicking()
     }
     // Still following: the panel ends up directly below the front window.
     QVERIFY(live.waitUntilPanelsBelow(a1->topLevel));
+}
+
+void TestEngineEndToEnd::overlayComesBackWhenAnotherClientKillsItsConnection()
+{
+    START_LIVE(live);
+    auto *a = live.x.startClient();
+    QVERIFY(a);
+    const auto a1 = a->open("a1", "title=Front x=100 y=100 w=400 h=300");
+    QVERIFY(a1);
+    QCOMPARE(a->command("activate a1"), QStringLiteral("ok"));
+    live.engine->start();
+    QVERIFY(live.waitUntilPanelsBelow(a1->topLevel));
+
+    // XKillClient on a panel closes the connection that made it, while the display goes on.
+    const quint32 killed = live.panels().first();
+    QSignalSpy ticks(live.engine->refreshTimer(), &QTimer::timeout);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("The X connection broke"));
+    QVERIFY(live.x.run("xdotool", {"windowkill", QString::number(killed)}));
+    const auto *x11 = dynamic_cast<const platform::x11::X11WindowServer *>(live.server.get());
+    QVERIFY(x11);
+    QTRY_COMPARE_WITH_TIMEOUT(x11->reconnectCount(), 1, kTimeoutMs);
+
+    // A few ticks later the overlay stands below the front window again, on new panels (the
+    // new connection hands out the old ids again).
+    QVERIFY(live.waitUntilPanelsBelow(a1->topLevel));
+    qInfo("overlay back after %d ticks", int(ticks.count()));
+    QVERIFY2(ticks.count() <= 5, qPrintable(QString::number(ticks.count())));
+    QVERIFY(live.engine->isStarted());
 }
 
 QTEST_GUILESS_MAIN(TestEngineEndToEnd)

@@ -31,6 +31,13 @@ private slots:
     void unforcedTickWithoutFrontWindowKeepsReading();
     void frontChangeWithoutRestackIsPlaced_data();
     void frontChangeWithoutRestackIsPlaced();
+
+    void noFrontApplicationOwnsNoWindow_data();
+    void noFrontApplicationOwnsNoWindow();
+    void noScreenPlacesOnceThenRests_data();
+    void noScreenPlacesOnceThenRests();
+    void brokenConnectionEndsTheTickCleanly_data();
+    void brokenConnectionEndsTheTickCleanly();
 };
 
 // ---- the exception gate ----------------------------------------------------------------------
@@ -416,6 +423,114 @@ void TestEngineTick::frontChangeWithoutRestackIsPlaced()
     f.server.takeLog();
     f.engine.update();
     QVERIFY(f.server.takeLog().isEmpty());
+}
+
+// ---- edges: no front application, no screen, a connection that breaks during the tick --------
+
+void TestEngineTick::noFrontApplicationOwnsNoWindow_data()
+{
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<qint64>("highlightMode");
+    QTest::addColumn<QStringList>("log");
+
+    const QStringList behindEverything{"panel 1 frame 0,0 1920x1080", "panel 1 orderBelow 0",
+                                       "panel 2 frame 1920,0 1280x1024", "panel 2 orderBelow 0", "flush"};
+    QTest::newRow("forced: behind every window") << true << qint64(TRHighlightModeSingleWindow) << behindEverything;
+    QTest::newRow("forced, active app: behind every window, nothing activated")
+        << true << qint64(TRHighlightModeActiveApp) << behindEverything;
+    QTest::newRow("unforced: nothing moves") << false << qint64(TRHighlightModeSingleWindow) << QStringList();
+}
+
+void TestEngineTick::noFrontApplicationOwnsNoWindow()
+{
+    QFETCH(bool, force);
+    QFETCH(qint64, highlightMode);
+    QFETCH(QStringList, log);
+
+    EngineFixture f;
+    f.server.setFrontApplication(std::nullopt);
+    f.engine.setHighlightMode(TRHighlightMode(highlightMode));
+    // A window whose owner is unknown reads pid 0, as the missing front application does.
+    f.server.setWindows({window(11, 0, QStringLiteral("Unknown owner")), window(21, kOtherPid, QStringLiteral("Other"))});
+    f.engine.setupWindows();
+    f.server.takeLog();
+    f.engine.updateShouldForce(force);
+    QCOMPARE(f.server.takeLog(), log);
+}
+
+void TestEngineTick::noScreenPlacesOnceThenRests_data()
+{
+    QTest::addColumn<qint64>("screenMode");
+    QTest::addColumn<qint64>("highlightMode");
+    QTest::newRow("all screens") << qint64(TRScreenModeAllScreens) << qint64(TRHighlightModeSingleWindow);
+    QTest::newRow("all screens, active app") << qint64(TRScreenModeAllScreens) << qint64(TRHighlightModeActiveApp);
+}
+
+void TestEngineTick::noScreenPlacesOnceThenRests()
+{
+    QFETCH(qint64, screenMode);
+    QFETCH(qint64, highlightMode);
+
+    EngineFixture f;
+    f.server.setScreens({});
+    f.server.setMainScreen(std::nullopt);
+    f.engine.setScreenMode(TRScreenMode(screenMode));
+    f.engine.setHighlightMode(TRHighlightMode(highlightMode));
+    f.server.setWindows({window(11, kFrontPid, QStringLiteral("Doc")), window(21, kOtherPid, QStringLiteral("Other"))});
+    f.engine.start();
+    QVERIFY(f.engine.windowArray().empty());
+    f.server.takeLog();
+
+    // Nothing changes: no tick builds, places or activates anything.
+    for (int i = 0; i < 5; ++i)
+        f.engine.update();
+    QCOMPARE(f.server.takeLog(), QStringList());
+
+    // A screen comes back: its change rebuilds, and the next tick places.
+    f.server.setScreens({kLeft});
+    f.server.setMainScreen(kLeft);
+    f.center.post(QString::fromLatin1(platform::kScreenParametersDidChangeNotification));
+    QCOMPARE(f.engine.windowArray().size(), std::size_t(1));
+    f.engine.update();
+    QVERIFY(f.server.takeLog().contains("panel 1 orderBelow 11"));
+}
+
+void TestEngineTick::brokenConnectionEndsTheTickCleanly_data()
+{
+    QTest::addColumn<QString>("breakDuring");
+    QTest::addColumn<qint64>("screenMode");
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<QStringList>("log");
+
+    const QString f1 = "panel 1 frame 0,0 1920x1080", f2 = "panel 2 frame 1920,0 1280x1024";
+    // The target was copied before the list went away.
+    QTest::newRow("screens, after the list was read")
+        << "screens" << qint64(TRScreenModeAllScreens) << false
+        << QStringList{"connection broken", f1, "panel 1 orderBelow 11", f2, "panel 2 orderBelow 11", "flush"};
+    // The list read afterwards is empty: nothing to place, or, forced, behind every window.
+    QTest::newRow("front application, before the list was read")
+        << "frontmostApplication" << qint64(TRScreenModeAllScreens) << false << QStringList{"connection broken"};
+    QTest::newRow("main screen, forced")
+        << "mainScreen" << qint64(TRScreenModeMainScreen) << true
+        << QStringList{"connection broken", "panel 1 orderOut", "panel 1 center", f1, "panel 1 orderBelow 0", "flush"};
+}
+
+void TestEngineTick::brokenConnectionEndsTheTickCleanly()
+{
+    QFETCH(QString, breakDuring);
+    QFETCH(qint64, screenMode);
+    QFETCH(bool, force);
+    QFETCH(QStringList, log);
+
+    EngineFixture f;
+    f.engine.setScreenMode(TRScreenMode(screenMode));
+    f.server.setWindows({window(11, kFrontPid, QStringLiteral("Doc")), window(21, kOtherPid, QStringLiteral("Other"))});
+    f.engine.setupWindows();
+    f.server.takeLog();
+    f.server.breakConnectionDuring(breakDuring);
+    f.engine.updateShouldForce(force);
+    QVERIFY(f.server.isBroken());
+    QCOMPARE(f.server.takeLog(), log);
 }
 
 QTEST_GUILESS_MAIN(TestEngineTick)

@@ -50,6 +50,7 @@ private slots:
     void lookupIsExact_data();
     void lookupIsExact();
     void snapshotsDoNotChange();
+    void refusedWriteIsUndoneAndLaterChangesLast();
     void malformedEntriesLoadAsFarAsTheyCan_data();
     void malformedEntriesLoadAsFarAsTheyCan();
     void hostileBundleIdentifiersStayInsideAppIcons_data();
@@ -57,6 +58,7 @@ private slots:
     void distinctBundleIdentifiersGetDistinctFiles();
     void tamperedIconPathIsNotDeleted_data();
     void tamperedIconPathIsNotDeleted();
+    void symbolicLinkAsAppIconsIsRefused();
     void codingAndDescription();
 
 private:
@@ -223,10 +225,37 @@ void TestExceptionList::lookupIsExact()
     m_manager->addBlackListedApp(RHBlacklistedApp::appWithName_bundle_icon("Terminal", "org.gnome.Terminal", {}));
     // An entry without a bundle identifier matches nothing, not even the empty string.
     m_manager->addBlackListedApp(RHBlacklistedApp::appWithDictionary({{"name", "Nameless"}}));
+    m_manager->addBlackListedApp(RHBlacklistedApp::appWithDictionary({{"name", "Classless"}, {"bundle", ""}}));
 
     const RHBlacklistedAppPtr found = m_manager->blacklistedAppWithBundle(query);
     QCOMPARE(found, foundAt < 0 ? nullptr : m_manager->apps().at(foundAt));
     QCOMPARE(m_manager->appIsBlacklistedWithBundle(query), foundAt >= 0);
+}
+
+void TestExceptionList::refusedWriteIsUndoneAndLaterChangesLast()
+{
+    m_manager->addBlackListedApp(RHBlacklistedApp::appWithName_bundle_icon("Editor", "org.example.Editor", solidIcon(Qt::red)));
+    m_manager->addBlackListedApp(RHBlacklistedApp::appWithName_bundle_icon("Terminal", "org.example.Terminal", solidIcon(Qt::blue)));
+
+    // The settings file cannot hold a NUL: the store refuses the array, and the list goes back
+    // to what the store holds, saying so once.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not a property-list value"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("exception list could not be stored"));
+    QTest::failOnWarning(QRegularExpression("."));
+    m_manager->addBlackListedApp(RHBlacklistedApp::appWithName_bundle_icon(QString("Bad") + QChar(0) + "Name", "org.example.Bad", {}));
+    QStringList names;
+    for (const auto &app : m_manager->apps())
+        names << app->name();
+    QCOMPARE(names, QStringList({"Editor", "Terminal"}));
+    QVERIFY(!m_manager->apps().at(0)->icon().isNull());  // the same entries, icons in memory kept
+
+    // The user's next changes are written, and still there at the next start.
+    m_manager->removeAppsAtIndexes({0});
+    m_manager->addBlackListedApp(RHBlacklistedApp::appWithName_bundle_icon("Mail", "org.example.Mail", {}));
+    names.clear();
+    for (const auto &app : relaunch().apps())
+        names << app->name();
+    QCOMPARE(names, QStringList({"Terminal", "Mail"}));
 }
 
 void TestExceptionList::snapshotsDoNotChange()
@@ -306,27 +335,32 @@ void TestExceptionList::hostileBundleIdentifiersStayInsideAppIcons()
     const QStringList before = filesUnder(outside);
 
     auto app = RHBlacklistedApp::appWithName_bundle_icon("Hostile", bundle, solidIcon(Qt::red));
-    if (bundle.contains(QChar(0))) {
+    const bool refused = bundle.contains(QChar(0));
+    if (refused) {
         // A property list cannot hold the NUL: the store refuses the change rather than cut it.
         QTest::ignoreMessage(QtWarningMsg, "Setting blacklistedApps not changed: the value is not a property-list value");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("exception list could not be stored"));
     }
     m_manager->addBlackListedApp(app);
 
     const QFileInfo icon(app->iconPath());
     QCOMPARE(icon.absolutePath(), iconsFolder());
-    QVERIFY2(icon.isFile(), qPrintable(app->iconPath()));
     QVERIFY(icon.fileName().size() <= 255);
-    // Exactly one new file outside the settings: the icon, inside AppIcons.
+    // Exactly one new file outside the settings: the icon, inside AppIcons; none when the
+    // change was refused and undone.
     QStringList added = filesUnder(outside);
     for (const QString &f : before)
         added.removeOne(f);
     added.removeAll(QDir(outside).relativeFilePath(storePath()));
-    QCOMPARE(added, QStringList{QDir(outside).relativeFilePath(app->iconPath())});
+    QCOMPARE(added, refused ? QStringList() : QStringList{QDir(outside).relativeFilePath(app->iconPath())});
+    QCOMPARE(m_manager->apps().size(), refused ? 0 : 1);
 
     const QString encoded = icon.fileName().chopped(4);
     QVERIFY(!encoded.isEmpty());
     QCOMPARE(RHBlacklistedApp::bundleForIconFileName(encoded),
              reversible ? std::optional<QString>(bundle) : std::nullopt);
+    if (refused)
+        return;
 
     m_manager->removeAppsAtIndexes({0});
     QVERIFY(!QFileInfo::exists(app->iconPath()));
@@ -373,6 +407,32 @@ void TestExceptionList::tamperedIconPathIsNotDeleted()
     QVERIFY(manager.apps().isEmpty());
     QVERIFY(QFileInfo::exists(victim));
     QVERIFY(QFileInfo(iconsFolder()).isDir());
+}
+
+void TestExceptionList::symbolicLinkAsAppIconsIsRefused()
+{
+    // AppIcons pointing elsewhere, where a file lies that nothing of ours may touch.
+    const QString target = m_home->path() + "/elsewhere";
+    QVERIFY(QDir().mkpath(target));
+    QVERIFY(QDir().mkpath(QFileInfo(iconsFolder()).absolutePath()));
+    QVERIFY(QFile::link(target, iconsFolder()));
+    QVERIFY(solidIcon(Qt::blue).save(target + "/org.example.kept.png", "PNG"));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^The icon folder .*/AppIcons is a symbolic link; "
+                                                          "application icons are neither written nor removed there$"));
+    auto app = RHBlacklistedApp::appWithName_bundle_icon("Editor", "org.example.editor", solidIcon(Qt::red));
+    QCOMPARE(app->iconPath(), iconsFolder() + "/org.example.editor.png");
+    m_manager->addBlackListedApp(app);
+    QTest::failOnWarning(QRegularExpression("symbolic link"));  // said once only
+    m_manager->addBlackListedApp(RHBlacklistedApp::appWithName_bundle_icon("Other", "org.example.other", solidIcon(Qt::red)));
+    QCOMPARE(m_manager->apps().size(), 2);
+    QCOMPARE(filesUnder(target), QStringList{"org.example.kept.png"});
+
+    // Nor does a removal delete anything through it.
+    m_defaults->setBlacklistedApps(QVariantList{
+        QVariantMap{{"name", "Kept"}, {"bundle", "org.example.kept"}, {"iconPath", iconsFolder() + "/org.example.kept.png"}}});
+    relaunch().removeAppsAtIndexes({0});
+    QCOMPARE(filesUnder(target), QStringList{"org.example.kept.png"});
 }
 
 void TestExceptionList::codingAndDescription()

@@ -9,6 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 
 #include <optional>
 
@@ -78,6 +81,8 @@ private slots:
     void alwaysSendIsRememberedAndAsksNoMore();
     void failedSendKeepsTheReportAndLogsNoSecret();
     void startedWithoutTheCrashServiceLooksAtNothing();
+    void onlyOwnRegularReportsAreSent_data();
+    void onlyOwnRegularReportsAreSent();
     void aFatalSignalLeavesAReport_data();
     void aFatalSignalLeavesAReport();
 };
@@ -176,6 +181,50 @@ void TestCrashReporter::startedWithoutTheCrashServiceLooksAtNothing()
     QCOMPARE(prompts, 0);
     QCOMPARE(f.server.requests().size(), 0);
     QCOMPARE(reporter->waitingReports().size(), 1);
+}
+
+void TestCrashReporter::onlyOwnRegularReportsAreSent_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a link to another file") << "crash-2-2.crash" << "symlink";
+    QTest::newRow("an oversized file") << "crash-3-3.crash" << "oversized";
+    QTest::newRow("a name the handler never writes") << "passwords.crash" << "foreign";
+}
+
+void TestCrashReporter::onlyOwnRegularReportsAreSent()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, kind);
+    ReporterFixture f;
+    f.writeReport(QStringLiteral("crash-1-1.crash"), "Signal: 11\nreport 1");
+    const QString path = QDir(f.folder()).filePath(entry);
+    if (kind == QLatin1String("symlink")) {
+        const QString secret = f.home.path() + QStringLiteral("/private.txt");
+        QFile file(secret);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Signal: 11\nthe user's own file");
+        file.close();
+        QVERIFY(QFile::link(secret, path));
+    } else if (kind == QLatin1String("oversized")) {
+        f.writeReport(entry, "Signal: 11\n" + QByteArray(FileCrashReporter::kMaxReportBytes, 'x'));
+    } else {
+        f.writeReport(entry, "Signal: 11\nnot ours");
+    }
+    auto reporter = f.makeReporter();
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectMessage);
+    const int prompts = f.run(*reporter, CrashReporter::Send);
+    qInstallMessageHandler(previous);
+
+    QCOMPARE(prompts, 1);
+    QCOMPARE(f.server.requests().size(), 1);
+    QCOMPARE(f.server.requests().first().body, QByteArray("Signal: 11\nreport 1"));
+    // Skipped, said so, and left where it is.
+    QVERIFY(QFileInfo(path).isSymLink() || QFileInfo::exists(path));
+    QVERIFY2(std::any_of(g_messages.begin(), g_messages.end(),
+                         [&](const QString &m) { return m.contains(QStringLiteral("skipping")) && m.contains(entry); }),
+             qPrintable(g_messages.join('\n')));
 }
 
 void TestCrashReporter::aFatalSignalLeavesAReport_data()

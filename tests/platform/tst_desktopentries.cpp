@@ -71,6 +71,13 @@ void TestDesktopEntries::match_data() {
                                         << "ed" << "Ed" << "Ed" << "Ed";
     QTest::newRow("hidden") << "ed.desktop" << app + "Name=E\nHidden=true\n" << "ed" << "Ed" << "Ed" << "Ed";
     QTest::newRow("no name falls back to the class") << "ed.desktop" << app << "ed" << "Ed" << "ed" << "Ed";
+    QTest::newRow("empty class: the instance finds the id") << "ed.desktop" << app + "Name=Edit\n"
+                                                            << "ed" << "" << "ed" << "Edit";
+    QTest::newRow("empty class, no name: the instance names it") << "ed.desktop" << app << "ed" << "" << "ed" << "ed";
+    QTest::newRow("no WM_CLASS: nothing, not even an empty StartupWMClass")
+        << "ed.desktop" << app + "Name=Edit\nStartupWMClass=\n" << "" << "" << "" << "";
+    QTest::newRow("a NUL ends the value") << "org.ex.Edit.desktop" << app + QByteArray("Name=Ed\0it\nStartupWMClass=Ed\n", 29)
+                                          << "ed" << "Ed" << "org.ex.Edit" << "Ed";
 }
 
 void TestDesktopEntries::match() {

@@ -52,6 +52,10 @@ private slots:
     void automaticChecksShowOnlyNews_data();
     void automaticChecksShowOnlyNews();
     void noFeedAddressIsAFailureTheUserSees();
+    void userCheckDuringASlowAutomaticCheckShowsItsResult_data();
+    void userCheckDuringASlowAutomaticCheckShowsItsResult();
+    void oversizedFeedIsRefused_data();
+    void oversizedFeedIsRefused();
 };
 
 void TestFeedUpdater::evaluateFeed_data()
@@ -195,6 +199,73 @@ void TestFeedUpdater::noFeedAddressIsAFailureTheUserSees()
     QCOMPARE(shown.first().status, Result::Failed);
     updater.checkInBackground();  // automatic checks are off: nothing happens
     QCOMPARE(shown.size(), 1);
+}
+
+void TestFeedUpdater::userCheckDuringASlowAutomaticCheckShowsItsResult_data()
+{
+    QTest::addColumn<int>("httpStatus");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("up to date") << 200 << QByteArray(R"({"version":"1.0.0"})") << int(Result::UpToDate);
+    QTest::newRow("newer version") << 200 << QByteArray(R"({"version":"1.1","url":"https://umbrato.app/d"})")
+                                   << int(Result::UpdateAvailable);
+    QTest::newRow("server error") << 503 << QByteArray("{}") << int(Result::Failed);
+}
+
+void TestFeedUpdater::userCheckDuringASlowAutomaticCheckShowsItsResult()
+{
+    QFETCH(int, httpStatus);
+    QFETCH(QByteArray, body);
+    QFETCH(int, expected);
+    UpdaterFixture f;
+    f.server.setResponse(httpStatus, body);
+    f.server.setResponseDelay(500);
+    f.updater.setAutomaticallyChecksForUpdates(true);
+    QSignalSpy finished(&f.updater, &FeedUpdater::checkFinished);
+    if (expected == int(Result::Failed))
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^update check failed")));
+
+    f.updater.checkInBackground();
+    // The automatic check is still waiting for the server when the user asks.
+    QTRY_COMPARE(f.server.requests().size(), 1);
+    f.updater.checkForUpdates();
+    QVERIFY(finished.wait(5000));
+
+    QCOMPARE(f.server.requests().size(), 1);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().at(1).toBool(), true);
+    QCOMPARE(f.shown.size(), 1);
+    QCOMPARE(int(f.shown.first().first), expected);
+    QVERIFY(f.shown.first().second);
+}
+
+void TestFeedUpdater::oversizedFeedIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<qint64>("declaredLength");
+    const QByteArray feed = R"({"version":"3.0","url":"https://umbrato.app/d"})";
+    QTest::newRow("a whole feed padded past the cap")
+        << feed + QByteArray(4 * FeedUpdater::kMaxFeedBytes, ' ') << qint64(-1);
+    QTest::newRow("announces a gigabyte and never ends") << feed << (qint64(1) << 30);
+}
+
+void TestFeedUpdater::oversizedFeedIsRefused()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(qint64, declaredLength);
+    UpdaterFixture f;
+    f.server.setResponse(200, body);
+    f.server.setDeclaredLength(declaredLength);
+    QSignalSpy finished(&f.updater, &FeedUpdater::checkFinished);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^update check failed: the feed is larger")));
+
+    f.updater.checkForUpdates();
+    // Well before the transfer timeout: the transfer is ended, not waited out.
+    QVERIFY(finished.wait(5000));
+
+    QCOMPARE(f.shown.size(), 1);
+    QCOMPARE(int(f.shown.first().first), int(Result::Failed));
+    QCOMPARE(finished.first().at(0).value<Result>().error, QStringLiteral("The update feed is too large."));
 }
 
 QTEST_MAIN(TestFeedUpdater)

@@ -1,31 +1,12 @@
-// Login items as XDG autostart entries: the entry written and removed, Exec quoting, refused
-// identifiers and failures answered NO.
+// Login items as XDG autostart entries: the entry written (with the application's name and icon)
+// and removed, Exec quoting, refused identifiers and failures answered NO.
 #include <QtTest>
 
 #include "platform/loginitems/AutostartLoginItems.h"
+#include "support/DesktopEntryText.h"
 #include "support/TempHome.h"
 
 using platform::AutostartLoginItems;
-
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The value of `key` in the [Desktop Entry] group, as it stands in the file.
-QString entryValue(const QByteArray &entry, const QString &key)
-{
-    for (const QString &line : QString::fromUtf8(entry).split('\n')) {
-        if (line.startsWith(key + "="))
-            return line.mid(key.size() + 1);
-    }
-    return {};
-}
-
-}  // namespace
 
 class TestLoginItems : public QObject {
     Q_OBJECT
@@ -47,11 +28,12 @@ void TestLoginItems::enableWritesAnEntryAndDisableRemovesIt()
     QCOMPARE(items.entryPath("app.umbrato.Umbratohelper"), path);
 
     QVERIFY(items.setEnabled("app.umbrato.Umbratohelper", true));
-    const QByteArray entry = readAll(path);
+    const QByteArray entry = readFile(path);
     QVERIFY(entry.startsWith("[Desktop Entry]\n"));
-    QCOMPARE(entryValue(entry, "Type"), "Application");
-    QCOMPARE(entryValue(entry, "Exec"), "\"/usr/bin/umbrato\"");
-    QCOMPARE(entryValue(entry, "Name"), "Umbrato");
+    QCOMPARE(desktopEntryValue(entry, "Type"), "Application");
+    QCOMPARE(desktopEntryValue(entry, "Exec"), "\"/usr/bin/umbrato\"");
+    QCOMPARE(desktopEntryValue(entry, "Name"), "Umbrato");
+    QCOMPARE(desktopEntryValue(entry, "Icon"), "app.umbrato.Umbrato");  // the application's own icon
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"app.umbrato.Umbratohelper.desktop"});
 
     QVERIFY(items.setEnabled("app.umbrato.Umbratohelper", true));  // again: still one entry
@@ -64,8 +46,8 @@ void TestLoginItems::standardServiceWritesUnderXdgConfigHome()
 {
     TempHome home;
     QVERIFY(platform::LoginItems::standard().setEnabled("x.helper", true));
-    const QByteArray entry = readAll(home.configHome() + "/autostart/x.helper.desktop");
-    QCOMPARE(entryValue(entry, "Exec"), AutostartLoginItems::quotedExecArgument(QCoreApplication::applicationFilePath()));
+    const QByteArray entry = readFile(home.configHome() + "/autostart/x.helper.desktop");
+    QCOMPARE(desktopEntryValue(entry, "Exec"), AutostartLoginItems::quotedExecArgument(QCoreApplication::applicationFilePath()));
     QVERIFY(platform::LoginItems::standard().setEnabled("x.helper", false));
     QVERIFY(!QFileInfo::exists(home.configHome() + "/autostart/x.helper.desktop"));
 }
@@ -91,7 +73,7 @@ void TestLoginItems::execIsQuotedPerTheDesktopEntryRules()
     TempHome home;
     AutostartLoginItems items(home.path() + "/autostart", program);
     QVERIFY(items.setEnabled("a.helper", true));
-    QCOMPARE(entryValue(readAll(items.entryPath("a.helper")), "Exec"), inFile);
+    QCOMPARE(desktopEntryValue(readFile(items.entryPath("a.helper")), "Exec"), inFile);
 }
 
 void TestLoginItems::refusedIdentifiersAndFailuresAnswerNo_data()

@@ -1,5 +1,6 @@
 // The core: the welcome window on the first launch only, the main-window answer while it is
-// open, its notifications in order, and the run-at-login switch.
+// open, its notifications in order (a hide that is no close closes nothing), Enter for its
+// "Continue", and the run-at-login switch.
 #include <QtTest>
 
 #include "platform/core/TRCWelcomeNotifications.h"
@@ -50,6 +51,9 @@ private slots:
     void welcomeWindowOnTheFirstLaunchOnly_data();
     void welcomeWindowOnTheFirstLaunchOnly();
     void closingPostsWillCloseThenDidClose();
+    void hidingIsNoClosing();
+    void enterPressesContinue_data();
+    void enterPressesContinue();
     void runAtLoginSwitch_data();
     void runAtLoginSwitch();
     void showWindowWhileOpenPostsNothingNew();
@@ -104,6 +108,47 @@ void TestTRCore::closingPostsWillCloseThenDidClose()
     f.core.showWindow();
     f.core.welcomeWindow()->close();
     QCOMPARE(f.posted, (QList<int>{0, 2, 1, 0, 2, 1}));
+}
+
+void TestTRCore::hidingIsNoClosing()
+{
+    CoreFixture f;
+    f.core.applicationDidLaunchWithConfig(f.config());
+    // The program hides all its windows when its main window closes; the welcome window stays
+    // open, only out of sight, so that nothing shows the main window again for its closing.
+    f.core.welcomeWindow()->hide();
+    QCOMPARE(f.posted, QList<int>{0});
+    f.core.showWindow();
+    QVERIFY(f.core.welcomeWindow()->isVisible());
+    QCOMPARE(f.posted, QList<int>{0});
+    f.core.welcomeWindow()->close();
+    QCOMPARE(f.posted, (QList<int>{0, 2, 1}));
+}
+
+void TestTRCore::enterPressesContinue_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Return") << int(Qt::Key_Return) << true;
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << true;
+    QTest::newRow("another key") << int(Qt::Key_X) << false;
+}
+
+void TestTRCore::enterPressesContinue()
+{
+    QFETCH(int, key);
+    QFETCH(bool, closes);
+    CoreFixture f;
+    f.core.applicationDidLaunchWithConfig(f.config());
+    TRCWelcomeWindow *window = f.core.welcomeWindow();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    // The focus starts on the check box, which does not take Enter.
+    window->runAtLoginButton()->setFocus();
+    QTest::keyClick(window->runAtLoginButton(), Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(window->isVisible(), !closes);
+    QCOMPARE(f.posted, closes ? (QList<int>{0, 2, 1}) : (QList<int>{0}));
+    QVERIFY(!window->runAtLoginButton()->isChecked());
 }
 
 void TestTRCore::runAtLoginSwitch_data()

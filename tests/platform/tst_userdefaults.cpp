@@ -6,6 +6,7 @@
 #include "platform/AppPaths.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/plist/PropertyList.h"
+#include "support/CraftedPropertyLists.h"
 #include "support/TempHome.h"
 
 #include <csignal>
@@ -40,6 +41,24 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// The store's own log lines ("Settings file ...") while it lives, passed on to Qt Test too.
+class SettingsLog {
+public:
+    SettingsLog() { s_previous = qInstallMessageHandler(&SettingsLog::handle), s_lines.clear(); }
+    ~SettingsLog() { qInstallMessageHandler(s_previous); }
+    QStringList lines() const { return s_lines; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (message.startsWith("Settings file "))
+            s_lines << message;
+        s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QStringList s_lines;
+};
+
 }  // namespace
 
 class TestUserDefaults : public QObject {
@@ -59,6 +78,9 @@ private slots:
     void refusedValueChangesNothing();
     void unreadableFileIsMovedAside_data();
     void unreadableFileIsMovedAside();
+    void craftedFilesAreMovedAsideOrWriteBack_data();
+    void craftedFilesAreMovedAsideOrWriteBack();
+    void staleTemporariesAreClearedAtStart();
     void readsABinaryFile();
     void writeFailureIsReportedAndKeepsTheValue();
     void writesSurviveAKill();
@@ -254,6 +276,87 @@ void TestUserDefaults::unreadableFileIsMovedAside()
     QVERIFY(again.movedAsideTo() != store.movedAsideTo());
 }
 
+void TestUserDefaults::craftedFilesAreMovedAsideOrWriteBack_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("movedAside");
+    QTest::addColumn<QVariantMap>("loaded");
+    QTest::addColumn<QString>("logged");  // a pattern of the one line logged; empty: nothing
+    const QString aside = "cannot be read .*; moved it to .* and starting from the defaults$";
+    QTest::newRow("closers hidden in a comment, 300,000 deep")
+        << crafted::nestedXmlBehind("comment", 300000) << true << QVariantMap() << aside;
+    QTest::newRow("chain of 24 shared references") << crafted::sharedChain(24) << true << QVariantMap() << aside;
+    QTest::newRow("CDATA that writes back larger than the limit")
+        << crafted::plistXml("<dict><key>text</key><string><![CDATA[" + QByteArray(PropertyList::kMaxFileSize / 4 + 1, '<')
+                             + "]]></string></dict>")
+        << true << QVariantMap() << "could not be written back: larger than";
+    QTest::newRow("1.28 million entities (5 MB)") << crafted::entityFlood(1280000) << false
+                                                  << QVariantMap{{"text", QString(1280000, '<')}} << "";
+    QTest::newRow("closers hidden in a comment, sound list")
+        << crafted::plistXml("<!-- </dict></dict> --><dict><key>isEnabled</key><false/></dict>") << false
+        << QVariantMap{{"isEnabled", false}} << "";
+    const QString dropped = "holds 1 value\\(s\\) that cannot be written back; left them out \\(the first, when: a date out of range\\)$";
+    QTest::newRow("binary NaN date") << crafted::binaryWithDate(qQNaN()) << false << QVariantMap{{"isEnabled", false}}
+                                     << dropped;
+    QTest::newRow("binary date far out of range") << crafted::binaryWithDate(-1e12) << false
+                                                  << QVariantMap{{"isEnabled", false}} << dropped;
+    QTest::newRow("XML date past 2069")
+        << crafted::plistXml("<dict><key>isEnabled</key><false/><key>when</key><date>2100-01-01T00:00:00Z</date></dict>")
+        << false << QVariantMap{{"isEnabled", false}} << dropped;
+}
+
+void TestUserDefaults::craftedFilesAreMovedAsideOrWriteBack()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, movedAside);
+    QFETCH(QVariantMap, loaded);
+    QFETCH(QString, logged);
+    writeFile(path(), content);
+    QStringList lines;
+    std::unique_ptr<UserDefaults> store;
+    {
+        SettingsLog log;
+        store = std::make_unique<UserDefaults>(path());
+        lines = log.lines();
+    }
+    QCOMPARE(lines.size(), logged.isEmpty() ? 0 : 1);
+    if (!logged.isEmpty())
+        QVERIFY2(lines.first().contains(QRegularExpression(logged)), qPrintable(lines.first()));
+    QCOMPARE(!store->movedAsideTo().isEmpty(), movedAside);
+    if (movedAside) {
+        QFile kept(store->movedAsideTo());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), content);
+    }
+    QCOMPARE(store->storedValues(), loaded);
+
+    // Whichever way it went, a change is written and is there at the next start.
+    QVERIFY(store->setInteger(7, "windowMode"));
+    loaded.insert("windowMode", qint64(7));
+    const UserDefaults next(path());
+    QVERIFY(next.movedAsideTo().isEmpty());
+    QCOMPARE(next.storedValues(), loaded);
+}
+
+void TestUserDefaults::staleTemporariesAreClearedAtStart()
+{
+    UserDefaults(path()).setInteger(1, "k");
+    const QDir folder = QFileInfo(path()).absoluteDir();
+    // What a writer killed between writing its temporary file and renaming it leaves.
+    const QStringList stale{"test.plist.writing-Ab12Cd", "test.plist.writing-zzzzzz"};
+    // Names writeFile() never makes, which may be the user's own.
+    const QStringList kept{"test.plist.writing-Ab12C", "test.plist.writing-Ab12Cde", "test.plist.backup",
+                           "test.plist.AbCdEf", "test.plist.corrupt-20240101T000000Z", "other.plist.writing-Ab12Cd"};
+    for (const QString &name : stale + kept)
+        writeFile(folder.filePath(name), "<?xml version=\"1.0\"?><plist><dict/></plist>");
+
+    UserDefaults store(path());
+    QCOMPARE(store.integerForKey("k"), qint64(1));
+    QStringList expected = kept + QStringList{"test.plist"};
+    expected.sort();
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+}
+
 void TestUserDefaults::readsABinaryFile()
 {
     // Written by another tool in the binary form: {"isEnabled": false, "windowMode": 1, ...}.
@@ -300,6 +403,9 @@ void TestUserDefaults::writesSurviveAKill()
         const auto result = PropertyList::readFile(path());
         QVERIFY2(result.ok(), qPrintable(result.error));
         const QVariantMap stored = result.value.toMap();
+        // The next start clears whatever temporary file the kill left.
+        UserDefaults(path()).storedValues();
+        QCOMPARE(QFileInfo(path()).absoluteDir().entryList({"*.writing-*"}, QDir::Files | QDir::Hidden), QStringList());
         // Every acknowledged write is there; at most the one in progress may be missing.
         QVERIFY(stored.value("round").toLongLong() >= acknowledged);
         const QVariantMap big = stored.value("big").toMap();

@@ -1,5 +1,5 @@
 // A process-type service for tests: records switches ("process.type 4") and activations
-// ("process.activate").
+// ("process.activate", "process.activateWindow"); holds the keyboard as `keyboardFocus` says.
 #pragma once
 
 #include "platform/workspace/ProcessType.h"
@@ -21,8 +21,11 @@ public:
         ++activations;
         m_log.add(QStringLiteral("process.activate"));
     }
+    void activateWindow(QWindow *) override { m_log.add(QStringLiteral("process.activateWindow")); }
+    bool holdsKeyboardFocus() const override { return keyboardFocus; }
 
     bool answer = true;
+    bool keyboardFocus = false;
     int activations = 0;
 
 private:

@@ -20,7 +20,8 @@ FakeWindowServer::FakeWindowServer() = default;
 
 FakeWindowServer::~FakeWindowServer()
 {
-    Q_ASSERT_X(m_panels.empty(), "FakeWindowServer", "panels must not outlive their server");
+    if (!m_panels.empty())
+        qFatal("FakeWindowServer: panels must not outlive their server");
 }
 
 void FakeWindowServer::setWindows(std::vector<WindowDescription> windows)
@@ -51,7 +52,7 @@ void FakeWindowServer::record(const QString &entry)
 // panels ordered to the same place, the later one ends nearer to it.
 const std::vector<WindowDescription> &FakeWindowServer::onScreenWindows()
 {
-    if (!m_dirty)
+    if (!m_dirty || m_broken)
         return m_stack;
     m_stack = m_clients;
     std::vector<FakePanel *> visible;
@@ -80,6 +81,48 @@ const std::vector<WindowDescription> &FakeWindowServer::onScreenWindows()
     }
     m_dirty = false;
     return m_stack;
+}
+
+void FakeWindowServer::breakIfDue(const char *call)
+{
+    if (m_broken || m_breakDuring != QLatin1String(call))
+        return;
+    m_broken = true;
+    // Cleared in place: the storage stays, so a reader that kept pointers into the list reads
+    // the overwritten records rather than freed memory.
+    for (WindowDescription &w : m_stack) {
+        w.number = -1;
+        w.ownerPid = -1;
+        w.name = QStringLiteral("gone");
+        w.bounds = QRectF();
+    }
+    m_stack.clear();
+    m_clients.clear();
+    record(QStringLiteral("connection broken"));
+}
+
+QList<ScreenInfo> FakeWindowServer::screens()
+{
+    breakIfDue("screens");
+    return m_screens;
+}
+
+std::optional<ScreenInfo> FakeWindowServer::mainScreen()
+{
+    breakIfDue("mainScreen");
+    return m_mainScreen;
+}
+
+std::optional<platform::RunningApplication> FakeWindowServer::frontmostApplication()
+{
+    breakIfDue("frontmostApplication");
+    return m_front;
+}
+
+platform::ProcessIdentity FakeWindowServer::activeApplicationIdentity()
+{
+    breakIfDue("activeApplicationIdentity");
+    return m_activeIdentity;
 }
 
 platform::ProcessIdentity FakeWindowServer::identityForPid(std::int32_t pid)

@@ -32,6 +32,13 @@ public:
     void setActiveIdentity(const platform::ProcessIdentity &identity) { m_activeIdentity = identity; }
     void setIdentity(std::int32_t pid, const platform::ProcessIdentity &identity) { m_identities[pid] = identity; }
 
+    // Makes the connection break during the next call of the named function ("screens",
+    // "mainScreen", "frontmostApplication" or "activeApplicationIdentity"), as a lost X
+    // connection does: the window list is cleared in place (its records overwritten first, so
+    // that a reader holding on to them sees number -1), and stays empty from then on.
+    void breakConnectionDuring(const QString &call) { m_breakDuring = call; }
+    bool isBroken() const { return m_broken; }
+
     // Every operation on the server and the panels, e.g. "createPanel 1 0,0 1920x1080",
     // "panel 1 orderBelow 42", "activate 100", "flush". Off for benchmarks.
     void setRecording(bool on) { m_recording = on; }
@@ -44,10 +51,10 @@ public:
 
     // --- platform::WindowServer ---
     const std::vector<platform::WindowDescription> &onScreenWindows() override;
-    QList<platform::ScreenInfo> screens() override { return m_screens; }
-    std::optional<platform::ScreenInfo> mainScreen() override { return m_mainScreen; }
-    std::optional<platform::RunningApplication> frontmostApplication() override { return m_front; }
-    platform::ProcessIdentity activeApplicationIdentity() override { return m_activeIdentity; }
+    QList<platform::ScreenInfo> screens() override;
+    std::optional<platform::ScreenInfo> mainScreen() override;
+    std::optional<platform::RunningApplication> frontmostApplication() override;
+    platform::ProcessIdentity activeApplicationIdentity() override;
     platform::ProcessIdentity identityForPid(std::int32_t pid) override;
     void activateApplicationWithAllWindows(std::int32_t pid) override;
     std::unique_ptr<platform::OverlayPanel> createPanel(const QRect &frame) override;
@@ -58,6 +65,7 @@ private:
     void record(const QString &entry);
     void stackingChanged() { m_dirty = true; }
     void panelGone(FakePanel *panel);
+    void breakIfDue(const char *call);
 
     std::vector<platform::WindowDescription> m_clients;
     std::vector<platform::WindowDescription> m_stack;  // clients and visible panels, front to back
@@ -72,6 +80,8 @@ private:
     std::uint64_t m_orderSequence = 0;
     bool m_recording = true;
     QStringList m_log;
+    QString m_breakDuring;
+    bool m_broken = false;
 };
 
 class FakePanel : public platform::OverlayPanel {

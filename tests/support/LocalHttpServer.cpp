@@ -2,6 +2,7 @@
 #include "support/LocalHttpServer.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 LocalHttpServer::LocalHttpServer()
 {
@@ -44,11 +45,21 @@ void LocalHttpServer::serve(QTcpSocket *socket)
     socket->setProperty("buffered", QByteArray());
     m_requests.append(request);
 
+    emit requestReceived();
+    if (m_delayMs > 0)
+        QTimer::singleShot(m_delayMs, socket, [this, socket] { answer(socket); });
+    else
+        answer(socket);
+}
+
+void LocalHttpServer::answer(QTcpSocket *socket)
+{
+    const qint64 length = m_declaredLength >= 0 ? m_declaredLength : m_body.size();
     QByteArray response = "HTTP/1.1 " + QByteArray::number(m_status) + " Answer\r\n";
     response += "Content-Type: " + m_contentType + "\r\n";
-    response += "Content-Length: " + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n";
+    response += "Content-Length: " + QByteArray::number(length) + "\r\nConnection: close\r\n\r\n";
     response += m_body;
     socket->write(response);
-    socket->disconnectFromHost();
-    emit requestReceived();
+    if (length <= m_body.size())
+        socket->disconnectFromHost();
 }

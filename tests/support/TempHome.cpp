@@ -11,7 +11,8 @@ const char *const kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "X
 TempHome::TempHome()
     : m_dir(QDir::tempPath() + QStringLiteral("/umbrato-home-XXXXXX"))
 {
-    Q_ASSERT(m_dir.isValid());
+    if (!m_dir.isValid())
+        qFatal("cannot make a temporary home: %s", qPrintable(m_dir.errorString()));
     for (const char *name : kVariables) {
         m_saved.append({name, qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt});
     }

@@ -216,6 +216,15 @@ bool XvfbSession::startXvfb() {
     return true;
 }
 
+void XvfbSession::useInThisProcess() const {
+    for (const QString &name : m_environment.keys()) {
+        if (name == QLatin1String("DISPLAY") || name == QLatin1String("HOME") || name.startsWith(QLatin1String("XDG_")))
+            qputenv(name.toLocal8Bit().constData(), m_environment.value(name).toLocal8Bit());
+    }
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
 QProcess *XvfbSession::startChild(const QString &program, const QStringList &arguments) {
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(m_environment);
@@ -322,6 +331,29 @@ bool XvfbSession::run(const QString &program, const QStringList &arguments, QByt
     if (output)
         *output = process.readAllStandardOutput();
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QStringList XvfbSession::managedWindowsOf(qint64 pid) {
+    QByteArray output;
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)},
+        &output);
+    QStringList managed;
+    for (const QString &window : QString::fromLatin1(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        QByteArray info;
+        run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}, &info);
+        if (info.contains("Override Redirect State: no"))
+            managed.append(window);
+    }
+    return managed;
+}
+
+QByteArray XvfbSession::windowProperty(const QString &window, const QString &property) {
+    QByteArray output;
+    // xprop reads only the first few kilobytes of a property unless told otherwise.
+    run(QStringLiteral("xprop"), {QStringLiteral("-len"), QStringLiteral("67108864"), QStringLiteral("-id"), window, property},
+        &output);
+    return output;
 }
 
 bool XvfbSession::addMonitor(const QString &name, const QRect &frame) {

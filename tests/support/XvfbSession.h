@@ -75,6 +75,9 @@ public:
     QList<qint64> processIds() const;
     // DISPLAY set, HOME and the XDG folders in a private temporary folder.
     QProcessEnvironment environment() const { return m_environment; }
+    // Points this process at the session, for a Qt application made afterwards: its display
+    // (through the xcb platform), its HOME and XDG folders, and no session bus of the machine.
+    void useInThisProcess() const;
 
     // Starts a test client on this display; the session owns it. nullptr when it fails to start.
     Client *startClient();
@@ -83,6 +86,11 @@ public:
 
     // Runs a program (xdotool, xrandr, ...) on this display and answers whether it exited 0.
     bool run(const QString &program, const QStringList &arguments, QByteArray *output = nullptr);
+    // The viewable windows of that process that the window manager manages (override-redirect
+    // ones, such as overlay panels, left out), as xdotool finds them by _NET_WM_PID.
+    QStringList managedWindowsOf(qint64 pid);
+    // One property of a window, the whole of it, as `xprop -id <window> <property>` prints it.
+    QByteArray windowProperty(const QString &window, const QString &property);
 
     // RandR monitors through `xrandr --setmonitor`. The first monitor takes over the screen's
     // output, so the default whole-screen monitor gives way to it.

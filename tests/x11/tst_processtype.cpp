@@ -1,5 +1,6 @@
 // The process type on a real X server with a window manager: a tray-only program's windows
-// carry _NET_WM_STATE_SKIP_TASKBAR and _SKIP_PAGER, mapped or not, and lose them again.
+// carry _NET_WM_STATE_SKIP_TASKBAR and _SKIP_PAGER, mapped or not, through every hide and show,
+// and lose them again; activation gives our window the keyboard, also from another program.
 #include <QtTest>
 
 #include "platform/x11/X11ProcessType.h"
@@ -42,7 +43,10 @@ class TestProcessType : public QObject {
 private slots:
     void mappedWindowsFollowTheSwitch();
     void windowsMadeLaterGetTheTypeBeforeTheyMap();
+    void stateHoldsThroughEveryHideAndShow_data();
+    void stateHoldsThroughEveryHideAndShow();
     void activationGivesOurWindowTheFocus();
+    void activationTakesTheKeyboardFromAnotherProgram();
 };
 
 void TestProcessType::mappedWindowsFollowTheSwitch()
@@ -84,6 +88,31 @@ void TestProcessType::windowsMadeLaterGetTheTypeBeforeTheyMap()
     QTRY_VERIFY(skipsNeither(window));
 }
 
+void TestProcessType::stateHoldsThroughEveryHideAndShow_data()
+{
+    QTest::addColumn<int>("windowType");
+    QTest::newRow("window") << int(Qt::Window);
+    QTest::newRow("dialog") << int(Qt::Dialog);
+}
+
+void TestProcessType::stateHoldsThroughEveryHideAndShow()
+{
+    QFETCH(int, windowType);
+    platform::x11::X11ProcessType processType;
+    QVERIFY(processType.transformProcessType(ProcessType::UIElementApplication));
+    QWidget window(nullptr, Qt::WindowType(windowType));
+    window.setWindowTitle(QStringLiteral("shown again"));
+    window.resize(200, 100);
+    for (int round = 0; round < 3; ++round) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY2(skips(window), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(QString::fromLatin1(netWmState(window)))));
+        // The window manager drops the state of a window that is unmapped (withdrawn).
+        window.hide();
+        QTRY_VERIFY(!netWmState(window).contains("_NET_WM_STATE_SKIP_TASKBAR"));
+    }
+}
+
 void TestProcessType::activationGivesOurWindowTheFocus()
 {
     platform::x11::X11ProcessType processType;
@@ -99,6 +128,31 @@ void TestProcessType::activationGivesOurWindowTheFocus()
     QVERIFY(QTest::qWaitForWindowExposed(&second));
     processType.activateIgnoringOtherApps();
     QTRY_COMPARE(QApplication::activeWindow(), &second);
+}
+
+void TestProcessType::activationTakesTheKeyboardFromAnotherProgram()
+{
+    platform::x11::X11ProcessType processType;
+    QCOMPARE(ProcessType::current(), &processType);
+    QVERIFY(processType.transformProcessType(ProcessType::UIElementApplication));
+    QWidget ours;
+    ours.setWindowTitle(QStringLiteral("ours"));
+    ours.show();
+    ours.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&ours));
+    QTRY_VERIFY(processType.holdsKeyboardFocus());
+
+    XvfbSession::Client *other = g_session->startClient();
+    QVERIFY(other);
+    QVERIFY(other->open(QStringLiteral("other"), QStringLiteral("x=600 y=400")));
+    QCOMPARE(other->command(QStringLiteral("activate other")), QStringLiteral("ok"));
+    QTRY_VERIFY(!processType.holdsKeyboardFocus());
+    QTRY_VERIFY(QApplication::activeWindow() == nullptr);
+
+    processType.activateWindow(ours.windowHandle());
+    QTRY_COMPARE(QApplication::activeWindow(), &ours);
+    QTRY_VERIFY(processType.holdsKeyboardFocus());
+    g_session->stopClient(other);
 }
 
 int main(int argc, char **argv)

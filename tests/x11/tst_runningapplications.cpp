@@ -118,6 +118,10 @@ void TestRunningApplications::groupsWindowsByProcess_data()
         << QList<ClientWindowInfo>{client(15, "", ""), client(15, "notes", "Notes")}
         << QStringList{"15 org.example.Notes Notes App 0"};
     QTest::newRow("no class at all") << QList<ClientWindowInfo>{client(16, "", "")} << QStringList{"16 - - 0"};
+    QTest::newRow("only an instance, no entry: no identifier")
+        << QList<ClientWindowInfo>{client(17, "lonely", "")} << QStringList{"17 - - 0"};
+    QTest::newRow("only an instance that names an entry")
+        << QList<ClientWindowInfo>{client(18, "org.example.Notes", "")} << QStringList{"18 org.example.Notes Notes App 0"};
     QTest::newRow("windows without a pid stay apart")
         << QList<ClientWindowInfo>{client(0, "a", "A"), client(0, "b", "B")} << QStringList{"0 A A 0", "0 B B 0"};
 }
@@ -204,19 +208,25 @@ void TestRunningApplications::readsTheClientListOfARealServer()
 {
     XvfbSession x;
     QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
-    XvfbSession::Client *app = x.startClient();
-    QVERIFY(app->open("notes", "title=Notes class=notes,Notes pid=4000"));
-    QVERIFY(app->open("dialog", "title=Find class=notes,Notes pid=4000 type=dialog"));
-    QVERIFY(app->open("tool", "title=Tool class=tool,Tool pid=4001 state=skip_taskbar"));
-    QVERIFY(app->open("term", "title=Term class=xterm,XTerm pid=4002"));
+    // Three processes that all declare one _NET_WM_PID: the server's pids keep them apart.
+    XvfbSession::Client *notes = x.startClient();
+    XvfbSession::Client *tool = x.startClient();
+    XvfbSession::Client *term = x.startClient();
+    QVERIFY(notes && tool && term);
+    QVERIFY(notes->open("notes", "title=Notes class=notes,Notes pid=4000"));
+    QVERIFY(notes->open("dialog", "title=Find class=notes,Notes pid=4000 type=dialog"));
+    QVERIFY(tool->open("tool", "title=Tool class=tool,Tool pid=4000 state=skip_taskbar"));
+    QVERIFY(term->open("term", "title=Term class=xterm,XTerm pid=4000"));
 
     platform::x11::X11RunningApplications applications(x.display());
     QList<RunningApplicationRecord> records = applications.runningApplications();
     std::sort(records.begin(), records.end(), [](const auto &a, const auto &b) { return a.pid < b.pid; });
-    QCOMPARE(describe(records), (QStringList{"4000 org.example.Notes Notes App 0", "4001 Tool Tool 1",
-                                             "4002 XTerm XTerm 0"}));
+    const QMap<qint64, QString> expected{{notes->pid(), QString("%1 org.example.Notes Notes App 0").arg(notes->pid())},
+                                         {tool->pid(), QString("%1 Tool Tool 1").arg(tool->pid())},
+                                         {term->pid(), QString("%1 XTerm XTerm 0").arg(term->pid())}};
+    QCOMPARE(describe(records), QStringList(expected.values()));
     // The next request sees the list as it is then.
-    QCOMPARE(app->command("close term"), QString("ok"));
+    QCOMPARE(term->command("close term"), QString("ok"));
     QTRY_COMPARE(applications.runningApplications().size(), 2);
 }
 

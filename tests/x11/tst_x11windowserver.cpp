@@ -1,7 +1,9 @@
 // The X11 window server on a real X server: records, the mirror against fresh reads, the front
 // application, activation, screens, and panels (ordering, click-through, tint, no shadow).
+// A modal window attached to another (a sheet) is described as part of it, without a name.
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/workspace/ProcessTable.h"
+#include "platform/x11/X11RunningApplications.h"
 #include "platform/x11/X11WindowServer.h"
 #include "support/SyscallCounter.h"
 #include "support/XvfbSession.h"
@@ -142,11 +144,14 @@ class TestX11WindowServer : public QObject {
 private slots:
     void windowRecord_data();
     void windowRecord();
+    void attachedModalWindowHasNoName_data();
+    void attachedModalWindowHasNoName();
     void mirrorAgreesWithFreshReads();
     void whatReadsCost();
     void propertyChangesThatChangeNothing();
     void frontApplication_data();
     void frontApplication();
+    void frontApplicationIsNamedAsTheRunningApplicationsNameIt();
     void activationRaisesAllWindowsOfTheProcess();
     void screensFollowMonitors();
     void panelOrdering();
@@ -183,8 +188,9 @@ void TestX11WindowServer::windowRecord_data() {
                                            << -1 << true;
     QTest::newRow("translucent") << "opacity=0.5" + place << QVariant("w") << "Testclient" << qint64(0) << 0.5 << -1
                                  << false;
-    QTest::newRow("pid property wins") << "pid=4242" + place << QVariant("w") << "Testclient" << qint64(0) << 1.0 << 4242
-                                       << false;
+    // Any client can declare any pid; the server knows the real one.
+    QTest::newRow("the server's pid wins over _NET_WM_PID") << "pid=4242" + place << QVariant("w") << "Testclient"
+                                                            << qint64(0) << 1.0 << -1 << false;
     QTest::newRow("pid from X-Resource") << "nopid" + place << QVariant("w") << "Testclient" << qint64(0) << 1.0 << -1
                                          << false;
     QTest::newRow("owner from /proc without WM_CLASS") << "class=, override" + place << QVariant("w")
@@ -224,6 +230,48 @@ void TestX11WindowServer::windowRecord() {
     }
     // The front-most record is the newest window, as the stacking says.
     VERIFY_MIRROR(*server, x);
+}
+
+void TestX11WindowServer::attachedModalWindowHasNoName_data() {
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<bool>("named");
+    QTest::newRow("modal, attached to its window") << "type=dialog state=modal transient=main" << false;
+    QTest::newRow("attached, not modal") << "type=dialog transient=main" << true;
+    QTest::newRow("modal, attached to none") << "type=dialog state=modal" << true;
+}
+
+void TestX11WindowServer::attachedModalWindowHasNoName() {
+    QFETCH(QString, options);
+    QFETCH(bool, named);
+    XvfbSession x;
+    QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
+    auto server = connectTo(x);
+    QVERIFY(server);
+    auto *client = x.startClient();
+    QVERIFY(client);
+    const auto main = client->open(QStringLiteral("main"), QStringLiteral("title=Main x=100 y=100 w=500 h=400"));
+    QVERIFY(main);
+    const auto sheet = client->open(QStringLiteral("sheet"), QStringLiteral("title=Sheet x=150 y=120 w=300 h=200 ") + options);
+    QVERIFY(sheet);
+
+    VERIFY_MIRROR(*server, x);
+    const WindowDescription *d = record(server->onScreenWindows(), sheet->topLevel);
+    QVERIFY(d);
+    QCOMPARE(d->name.has_value(), named);
+    if (named)
+        QCOMPARE(*d->name, QStringLiteral("Sheet"));
+    const WindowDescription *owner = record(server->onScreenWindows(), main->topLevel);
+    QVERIFY(owner && owner->name);
+    QCOMPARE(*owner->name, QStringLiteral("Main"));
+
+    // Attached later, by a property change, as a toolkit may do once the window is mapped.
+    if (named && options.contains(QLatin1String("state=modal"))) {
+        const auto late = client->open(QStringLiteral("late"), QStringLiteral("title=Late type=dialog state=modal"));
+        QVERIFY(late);
+        QTRY_VERIFY((d = record(server->onScreenWindows(), late->topLevel)) && d->name);
+        QCOMPARE(client->command(QStringLiteral("transient late main")), QStringLiteral("ok"));
+        QTRY_VERIFY((d = record(server->onScreenWindows(), late->topLevel)) && !d->name);
+    }
 }
 
 void TestX11WindowServer::mirrorAgreesWithFreshReads() {
@@ -446,6 +494,30 @@ void TestX11WindowServer::frontApplication() {
 
     QCOMPARE(other->command(QStringLiteral("activate o")), QStringLiteral("ok"));
     QTRY_COMPARE(server->activeApplicationIdentity().pid, other->pid());
+}
+
+void TestX11WindowServer::frontApplicationIsNamedAsTheRunningApplicationsNameIt() {
+    XvfbSession x;
+    QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
+    auto server = connectTo(x);
+    QVERIFY(server);
+    auto *client = x.startClient();
+    QVERIFY(client);
+    // One application whose windows carry different classes; its first window names it.
+    QVERIFY(client->open(QStringLiteral("first"), QStringLiteral("class=first,UmbratoFirst")));
+    QVERIFY(client->open(QStringLiteral("second"), QStringLiteral("class=second,UmbratoSecond")));
+    platform::x11::X11RunningApplications applications(x.display());
+    QList<platform::RunningApplicationRecord> listed = applications.runningApplications();
+    listed.removeIf([&](const auto &r) { return r.pid != client->pid(); });
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(listed.front().bundleIdentifier, std::optional<QString>(QStringLiteral("UmbratoFirst")));
+
+    for (const char *key : {"second", "first", "second"}) {
+        QCOMPARE(client->command(QStringLiteral("activate ") + key), QStringLiteral("ok"));
+        QTRY_VERIFY(server->frontmostApplication() && server->frontmostApplication()->pid == client->pid());
+        QCOMPARE(server->frontmostApplication()->bundleIdentifier, *listed.front().bundleIdentifier);
+        QCOMPARE(server->frontmostApplication()->localizedName, *listed.front().localizedName);
+    }
 }
 
 void TestX11WindowServer::activationRaisesAllWindowsOfTheProcess() {

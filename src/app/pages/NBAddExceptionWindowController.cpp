@@ -39,6 +39,9 @@ void NBAddExceptionWindowController::windowDidLoad()
     if (m_tableView) {
         m_checkBoxTableColumn = m_tableView->tableColumnWithIdentifier(QString::fromLatin1(kCheckBoxColumnIdentifier));
         m_nameTableColumn = m_tableView->tableColumnWithIdentifier(QString::fromLatin1(kNameColumnIdentifier));
+        // The box needs no more room than itself; the name column, the last, takes the rest.
+        if (m_checkBoxTableColumn)
+            m_checkBoxTableColumn->setWidth(app::checkBoxCellWidth());
         app::registerCheckBoxCell(m_tableView, QString::fromLatin1(kCheckBoxColumnIdentifier));
         app::registerImageAndTextCell(m_tableView, QString::fromLatin1(kNameColumnIdentifier));
         m_tableView->setDataSource(this);

@@ -3,9 +3,7 @@
 
 #include "BuildSettings.h"
 #include "app/QMShellServices.h"
-
-#include <QCalendar>
-#include <QDate>
+#include "platform/Clock.h"
 
 void QMAboutModule::awakeFromNib()
 {
@@ -38,7 +36,7 @@ void QMAboutModule::setCopyright()
 
 int QMAboutModule::year()
 {
-    return QDate::currentDate().year(QCalendar(QCalendar::System::Gregorian));
+    return platform::Clock::current().currentGregorianYear();
 }
 
 void QMAboutModule::openURL(const QString &address)

@@ -19,7 +19,7 @@ public:
     void awakeFromNib() override;
     void setAppNameAndVersion();
     void setCopyright();
-    // The current year in the Gregorian calendar, in the system's time zone.
+    // The current year in the Gregorian calendar, in the system's time zone, by platform::Clock.
     static int year();
     void openURL(const QString &address);
 

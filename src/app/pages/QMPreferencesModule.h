@@ -1,5 +1,5 @@
-// The Preferences page: eight settings in nine controls. Every change the user makes is written
-// into the settings first and then, for the five the engine keeps itself, handed to the engine.
+// The Preferences page. Every change the user makes is written
+// into the settings first and then, for those the engine keeps itself, handed to the engine.
 // The page refreshes all of its controls whenever "showIconInDock" or "isEnabled" changes.
 #pragma once
 

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include <memory>
+
 namespace app {
 
 namespace {
@@ -45,6 +47,12 @@ TRButtonTableCellView *makeCheckBoxCell()
     layout->addWidget(box);
     cell->awakeFromNib();
     return cell;
+}
+
+int checkBoxCellWidth()
+{
+    const std::unique_ptr<TRButtonTableCellView> cell(makeCheckBoxCell());
+    return cell->sizeHint().width();
 }
 
 void registerImageAndTextCell(kit::TableView *table, const QString &identifier)

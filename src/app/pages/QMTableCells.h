@@ -21,6 +21,8 @@ namespace app {
 TRTableCellView *makeImageAndTextCell();
 // A cell whose button ("button") is a check box, set up.
 TRButtonTableCellView *makeCheckBoxCell();
+// The width a check-box cell wants: its box and margin, no more.
+int checkBoxCellWidth();
 
 // Registers both makers with the table under these identifiers.
 void registerImageAndTextCell(kit::TableView *table, const QString &identifier);

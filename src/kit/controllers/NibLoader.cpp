@@ -79,7 +79,7 @@ QMetaMethod signalNamed(const QObject *sender, const QByteArray &name)
 
 class FileBinder {
 public:
-    FileBinder(QObject *owner, QWidget *root) : m_owner(owner)
+    FileBinder(QString file, QObject *owner, QWidget *root) : m_file(std::move(file)), m_owner(owner)
     {
         m_objects.append(root);
         for (QObject *child : root->findChildren<QObject *>())
@@ -127,8 +127,8 @@ public:
                     continue;
                 QObject *value = m_byName.value(QString::fromLatin1(property.name()));
                 if (value && value != receiver && !bindOutlet(receiver, property.name(), value)) {
-                    qCWarning(lcKit) << "Outlet" << property.name() << "of" << receiver
-                                     << "does not take" << value;
+                    warn(QStringLiteral("outlet %1 of %2 does not take %3")
+                             .arg(QString::fromLatin1(property.name()), describe(receiver), describe(value)));
                 }
             }
         }
@@ -147,7 +147,7 @@ public:
                 const QString targetName = pair.section(QLatin1Char('='), 1).trimmed();
                 QObject *value = resolve(targetName);
                 if (!value || !bindOutlet(object, outlet.toLatin1(), value))
-                    qCWarning(lcKit) << "Cannot bind outlet" << outlet << "of" << object << "to" << targetName;
+                    warn(QStringLiteral("cannot bind outlet %1 of %2 to %3").arg(outlet, describe(object), targetName));
             }
         }
     }
@@ -163,8 +163,8 @@ public:
             const QString targetName = object->property("target").toString();
             QObject *target = targetName.isEmpty() ? nullptr : resolve(targetName);
             if (!targetName.isEmpty() && !target) {
-                qCWarning(lcKit) << "Action" << selector << "of" << object << "names an unknown target"
-                                 << targetName;
+                warn(QStringLiteral("action %1 of %2 names an unknown target %3")
+                         .arg(selector, describe(object), targetName));
                 continue;
             }
             QByteArray signalName = object->property("actionSignal").toString().toLatin1();
@@ -172,7 +172,13 @@ public:
                 signalName = defaultActionSignal(object);
             const QMetaMethod signal = signalNamed(object, signalName);
             if (!signal.isValid()) {
-                qCWarning(lcKit) << "Action" << selector << "of" << object << "has no signal" << signalName;
+                warn(QStringLiteral("action %1 of %2 has no signal %3")
+                         .arg(selector, describe(object), QString::fromLatin1(signalName)));
+                continue;
+            }
+            if (target && !respondsToAction(target, selector, object)) {
+                warn(QStringLiteral("action %1 of %2 names target %3, which has no such action")
+                         .arg(selector, describe(object), targetName));
                 continue;
             }
             auto binding = new ActionBinding(object, selector, target, target != nullptr);
@@ -194,6 +200,17 @@ public:
     }
 
 private:
+    static QString describe(const QObject *object)
+    {
+        const QString name = object->objectName();
+        return QString::fromLatin1(object->metaObject()->className())
+            + (name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(name));
+    }
+
+    // One line for each slip in the wiring: an outlet or action named in the file that binds to nothing.
+    void warn(const QString &what) const { qCWarning(lcKit).noquote() << m_file + QStringLiteral(": ") + what; }
+
+    QString m_file;
     QPointer<QObject> m_owner;
     // Guarded: bindings and awake steps run user code that may delete objects of the file.
     QList<QPointer<QObject>> m_objects;
@@ -252,7 +269,7 @@ QWidget *NibLoader::load(const QString &name, QWidget *parent, const std::functi
         qCWarning(lcKit) << "Cannot load interface file" << file.fileName() << errorString();
         return nullptr;
     }
-    FileBinder binder(m_owner, root);
+    FileBinder binder(file.fileName(), m_owner, root);
     binder.bindOutletsByName();
     binder.bindExplicitOutlets();
     binder.bindActions();

@@ -2,12 +2,15 @@
 #include "kit/controllers/Sheets.h"
 
 #include "kit/controllers/ResponderChain.h"
+#include "platform/workspace/ProcessType.h"
 
 #include <QDialog>
 #include <QEvent>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace kit {
 
@@ -39,6 +42,27 @@ public:
         setParent(nullptr);  // no longer found as the sheet's session
         if (didEnd)
             didEnd(sheet, returnCode);
+        giveKeyBackToParent(sheet);
+    }
+
+private:
+    // The window manager hands the keyboard of a window that leaves to one of its own choice;
+    // openbox, for one, never picks a normal window that stays out of the taskbar, so the key
+    // would go to another program. A sheet that has left gives it back to its parent itself.
+    void giveKeyBackToParent(QWidget *sheet)
+    {
+        QWidget *parent = m_parent;
+        if (!parent || !parent->isVisible() || sheet->isVisible())
+            return;
+        // The process type asks with the server's current time: a window manager that guards
+        // the focus against stale requests refuses Qt's own, which carries the last event's.
+        platform::ProcessType *processType = platform::ProcessType::current();
+        if (processType && parent->windowHandle()) {
+            processType->activateWindow(parent->windowHandle());
+        } else {
+            parent->raise();
+            parent->activateWindow();
+        }
     }
 
 protected:
@@ -74,7 +98,30 @@ QRect sheetRect(QWidget *sheet, QWidget *parent)
             rect = moved;
         }
     }
+    // A sheet stands within its parent's height, its own decorations included: the same window
+    // manager draws them, so they are taken to be the parent's (a sheet has no resize handle).
+    // Its top goes no higher than the parent's, its bottom no lower; a sheet too tall for that is
+    // made shorter.
+    const QRect parentFrame = parent->frameGeometry();
+    const int decorationTop = area.top() - parentFrame.top();
+    const int decorationBottom = parentFrame.bottom() - area.bottom();
+    rect.moveTop(std::max(rect.top(), parentFrame.top() + decorationTop));
+    rect.setBottom(std::min(rect.bottom(), parentFrame.bottom() - decorationBottom));
     return rect;
+}
+
+// A sheet belongs to its parent: the window manager offers its close (which ends the sheet)
+// but no minimize or maximize of its own. Minimizing a sheet takes its parent along, and
+// neither would come back from where the window manager put them. (Window managers that keep
+// minimize for every dialog whatever it asks learn it from the platform, which describes an
+// attached modal window as a part of its parent.)
+Qt::WindowFlags sheetFlags(Qt::WindowFlags flags)
+{
+    const Qt::WindowFlags buttons = Qt::WindowMinMaxButtonsHint | Qt::WindowFullscreenButtonHint |
+                                    Qt::WindowContextHelpButtonHint | Qt::WindowCloseButtonHint |
+                                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+    return (flags & ~(Qt::WindowType_Mask | buttons)) | Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 }
 
 }  // namespace
@@ -89,9 +136,12 @@ void beginSheet(QWidget *sheet, QWidget *parent, SheetDidEnd didEnd)
         parent = parent->window();
     new SheetSession(sheet, parent, std::move(didEnd));
     if (parent) {
-        const Qt::WindowFlags flags = (sheet->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog;
-        sheet->setParent(parent, flags);
-        sheet->setGeometry(sheetRect(sheet, parent));
+        sheet->setParent(parent, sheetFlags(sheet->windowFlags()));
+        // As large as it opens: a sheet that cannot be resized gets no resize handle from the
+        // window manager, so its frame is drawn as its parent's (a fixed-size window's) is.
+        const QRect rect = sheetRect(sheet, parent);
+        sheet->setFixedSize(rect.size());
+        sheet->setGeometry(rect);
     }
     if (auto dialog = qobject_cast<QDialog *>(sheet)) {
         dialog->open();

@@ -16,6 +16,8 @@ using SheetDidEnd = std::function<void(QWidget *sheet, qint64 returnCode)>;
 // window-modal dialog window) and returns at once. The sheet sits centred at the top of the
 // parent; the parent's controller may move it with an invokable
 // `QRect window_willPositionSheet_usingRect(QWidget *window, QWidget *sheet, QRect rect)`.
+// It stays within the parent's height, and offers the window manager's close but no minimize.
+// When it ends, its parent gets the keyboard back.
 // `didEnd` runs once, when the sheet ends: endSheet(), the dialog finishing (accept, reject,
 // Escape) or the sheet window being closed. A sheet already attached is first ended with 0.
 // Without a parent the window opens on its own, application-modal for a dialog.

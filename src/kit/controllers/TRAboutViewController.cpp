@@ -4,10 +4,8 @@
 #include "kit/support/KitLogging.h"
 
 #include "BuildSettings.h"
+#include "platform/Clock.h"
 #include "platform/workspace/UrlOpener.h"
-
-#include <QCalendar>
-#include <QDate>
 
 void TRAboutViewController::awakeFromNib()
 {
@@ -51,7 +49,7 @@ void TRAboutViewController::setCopyright()
 
 int TRAboutViewController::year() const
 {
-    return QDate::currentDate().year(QCalendar(QCalendar::System::Gregorian));
+    return platform::Clock::current().currentGregorianYear();
 }
 
 void TRAboutViewController::faqButtonPressed(QObject *)

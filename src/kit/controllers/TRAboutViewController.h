@@ -34,7 +34,7 @@ public:
     void setAppNameAndVersion();
     // Replaces every "CURRENT_YEAR" in the copyright label's text with year().
     void setCopyright();
-    // The current year of the Gregorian calendar, in the system's time zone.
+    // The current year of the Gregorian calendar, in the system's time zone, by platform::Clock.
     virtual int year() const;
 
     QLabel *appNameLabel() const { return m_appNameLabel; }

@@ -12,7 +12,7 @@
 #include <QVariantAnimation>
 
 namespace {
-// Autoresizing bits as the view model numbers them: flexible width and flexible height.
+// Autoresizing bits as the kit numbers them: flexible width and flexible height.
 constexpr int kViewWidthSizable = 1 << 1;
 constexpr int kViewHeightSizable = 1 << 4;
 constexpr char kAutoresizingMaskProperty[] = "tr.autoresizingMask";
@@ -138,9 +138,12 @@ void TRNavigationController::setCurrentViewController_animated_isPop(TRViewContr
     animated = animated && old;
 
     if (QWidget *window = this->window()) {
-        if (m_originalMinSize.isNull())
-            m_originalMinSize = window->minimumSize();
-        window->setMinimumSize(m_originalMinSize.toSize());
+        // Once: a window's minimum starts at 0 x 0, which must not read as "not captured yet".
+        if (!m_originalMinSizeCaptured) {
+            m_originalMinSize = kit::minSize(window);
+            m_originalMinSizeCaptured = true;
+        }
+        kit::setMinSize(window, m_originalMinSize.toSize());
     }
     configureViewController(next);
     if (old)
@@ -338,14 +341,14 @@ bool TRNavigationController::resizeWindowIfNeededForViewController_animated(TRVi
     const QSize minimum = min.toSize();
     QAbstractAnimation *resize = animated ? runningFrameAnimation(window) : nullptr;
     if (!resize) {
-        window->setMinimumSize(minimum);
+        kit::setMinSize(window, minimum);
         return true;
     }
     QPointer<QWidget> target(window);
     connect(resize, &QAbstractAnimation::stateChanged, window,
             [target, minimum](QAbstractAnimation::State state) {
                 if (state == QAbstractAnimation::Stopped && target)
-                    target->setMinimumSize(minimum);
+                    kit::setMinSize(target, minimum);
             });
     return true;
 }

@@ -80,7 +80,14 @@ public:
     QList<TRViewController *> viewControllerStack() const;
     void setViewControllerStack(const QList<TRViewController *> &stack);
     QSizeF originalMinSize() const { return m_originalMinSize; }
-    void setOriginalMinSize(const QSizeF &size) { m_originalMinSize = size; }
+    // The window's minimum size as the first transition with a window found it, captured once
+    // (a window's minimum may well be 0 x 0) and restored at every transition. Setting a size
+    // here stands for the capture; setting the zero size asks for a new one.
+    void setOriginalMinSize(const QSizeF &size)
+    {
+        m_originalMinSize = size;
+        m_originalMinSizeCaptured = !size.isNull();
+    }
 
 public slots:
     // Stores the flag and hands it to every controller on the stack, bottom first.
@@ -108,6 +115,7 @@ private:
     QPointer<TRViewController> m_currentViewController;
     QList<QPointer<TRViewController>> m_viewControllerStack;
     QSizeF m_originalMinSize{0, 0};
+    bool m_originalMinSizeCaptured = false;
     QPointer<TRWindowController> m_windowController;
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_view;

@@ -5,8 +5,7 @@
 #include "kit/controllers/ResponderChain.h"
 #include "kit/controllers/TRNavigationController.h"
 #include "kit/controllers/TRWindowController.h"
-
-#include <QApplication>
+#include "kit/windows/MainWindow.h"
 
 namespace {
 
@@ -56,7 +55,9 @@ QString TRViewController::cachedNibName(const QMetaObject &meta)
 {
     setupXibCacheIfNeeded();
     QHash<QString, QString> &cache = *xibCacheSlot();
-    const QString className = plainClassName(meta);
+    // Keyed by the full class name: classes of the same name in two namespaces may well find
+    // different files up their chains.
+    const QString className = QString::fromLatin1(meta.className());
     const auto it = cache.constFind(className);
     if (it != cache.constEnd())
         return *it;
@@ -109,10 +110,12 @@ QWidget *TRViewController::parentWindow()
 {
     if (m_parentWindow)
         return m_parentWindow;
+    // A view in a window, or a view that is a window of its own (one that has been shown as
+    // one); a view held by nothing is in no window yet.
     QWidget *view = this->view();
-    if (view && view->parentWidget())
+    if (view && (view->parentWidget() || view->windowHandle()))
         return view->window();
-    return QApplication::activeWindow();
+    return kit::mainWindow();
 }
 
 TRNavigationController *TRViewController::navigationController() const

@@ -32,7 +32,8 @@ public:
     static QString nibName(const QMetaObject &meta);
     // Creates xibCache on its first call.
     static void setupXibCacheIfNeeded();
-    // Class name -> interface-file name, for the life of the process; entries are only added.
+    // Full class name (namespaces included) -> interface-file name, for the life of the process;
+    // entries are only added.
     static const QHash<QString, QString> &xibCache();
 
     TRViewController() = default;
@@ -51,8 +52,9 @@ public:
 
     void awakeFromNib() override;
     virtual QSizeF viewMinSize() const;
-    // The assigned window, else the window the view sits in (loading the view), else the
-    // application's active window; may be null.
+    // The assigned window, else the view's window (loading the view): the window it sits in,
+    // or the view itself when it is a window of its own; else the application's main window
+    // (kit::mainWindow), never a sheet that has the keyboard. May be null.
     virtual QWidget *parentWindow();
 
     virtual void tr_viewWillAppear() {}

@@ -1,6 +1,7 @@
 // The kit's base window controller: a QObject that owns one window, loaded from the interface
 // file named exactly after its class on the first read of window(). It shows the window as a
-// sheet on another window, and can detect a two-finger horizontal swipe.
+// sheet on another window, and can detect a two-finger horizontal swipe. In its window, Enter
+// presses the default button (a QPushButton marked default) unless a control takes the key.
 #pragma once
 
 #include "kit/controllers/KitRegistry.h"
@@ -12,6 +13,8 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+class QTouchEvent;
 
 namespace kit {
 // One finger on a touchpad: an identity that lasts for the gesture, and its position with
@@ -80,8 +83,13 @@ protected:
 
 private:
     static QString classNibName(const QMetaObject &meta);
+    // Follows a touchpad's touch sequence on the window, from its TouchBegin (the gesture's
+    // begin) to its TouchEnd (the gesture's end); answers whether the event was taken.
+    bool trackTouchpadGesture(QTouchEvent *touch);
 
     QHash<qint64, kit::Touch> m_touchesDictionary;
+    // Each finger of the touch sequence under way, where it was last seen.
+    QHash<qint64, kit::Touch> m_gestureLastTouches;
     bool m_trViewIsLoaded = false;
     QPointer<QWidget> m_parentWindow;
 

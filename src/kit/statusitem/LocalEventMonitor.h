@@ -13,7 +13,7 @@
 
 namespace kit {
 
-// Event types and masks keep the numbers of the event model the kit was designed on.
+// Event types and masks keep the kit's own numbers, which stored masks and callers rely on.
 enum EventType : int {
     EventTypeLeftMouseDown = 1,
     EventTypeLeftMouseUp = 2,
@@ -29,7 +29,7 @@ constexpr quint64 eventMaskFromType(EventType type)
 inline constexpr quint64 EventMaskLeftMouseDown = eventMaskFromType(EventTypeLeftMouseDown);
 inline constexpr quint64 EventMaskRightMouseUp = eventMaskFromType(EventTypeRightMouseUp);
 
-// Modifier bits. The command key of that model is Ctrl here, as in Qt's own mapping; its
+// Modifier bits. The kit's command key is Ctrl here, as in Qt's own mapping; its
 // control key is the Meta (Super) key.
 enum EventModifierFlag : quint64 {
     EventModifierFlagShift = 1u << 17,

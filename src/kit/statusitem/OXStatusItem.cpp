@@ -26,7 +26,7 @@ constexpr qint64 kBlinkPhase = OXStatusItem::OXStatusItemIconStateBlinkPhase;
 constexpr double kImageInset = 3;
 constexpr double kBadgeGap = 6;
 
-// The model's rectangles have their origin at the bottom left; the painter's at the top left.
+// The kit's rectangles have their origin at the bottom left; the painter's at the top left.
 QRectF flipped(const QRectF &rect, double height)
 {
     return QRectF(rect.x(), height - rect.y() - rect.height(), rect.width(), rect.height());

@@ -61,7 +61,9 @@ void tr_beginSheetModalForWindow_withDelay_completionHandler(QMessageBox *alert,
     const double milliseconds = std::clamp(seconds * 1000.0, 0.0, double(INT_MAX));
     QPointer<QMessageBox> heldAlert(alert);
     QPointer<QWidget> heldWindow(window);
-    QTimer::singleShot(int(milliseconds), QCoreApplication::instance(),
+    // Precise: a coarse timer, which Qt picks from 2 s on, may fire up to 5 % early, and the
+    // sheet must not begin before its delay.
+    QTimer::singleShot(int(milliseconds), Qt::PreciseTimer, QCoreApplication::instance(),
                        [heldAlert, heldWindow, handler = std::move(handler)]() mutable {
                            if (heldAlert)
                                presentAlertSheet(heldAlert, heldWindow, std::move(handler));

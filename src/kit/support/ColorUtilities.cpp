@@ -58,7 +58,9 @@ std::optional<QColor> colorInModel(const ComponentColor &color)
 
 QColor tr_colorWithEasyHue_saturation_brightness_alpha(double h, double s, double b, double a)
 {
-    return QColor::fromHsvF(float(unit(h / 360.0)), float(unit(s / 100.0)), float(unit(b / 100.0)), float(unit(a)));
+    const double turns = h / 360.0;
+    const double hue = std::isfinite(turns) ? turns - std::floor(turns) : 0.0;
+    return QColor::fromHsvF(float(hue), float(unit(s / 100.0)), float(unit(b / 100.0)), float(unit(a)));
 }
 
 QColor tr_colorWithEasyHue_saturation_brightness(double h, double s, double b)

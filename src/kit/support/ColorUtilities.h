@@ -17,9 +17,10 @@ struct ComponentColor {
     bool operator==(const ComponentColor &) const = default;
 };
 
-// Hue h / 360, saturation s / 100, brightness b / 100, alpha a, handed on as they are
-// (a hue of 540 becomes 1.5). Like the colour constructor the program was written against,
-// the colour pins each component into 0..1 (1.5 -> 1, the red end of the hue circle).
+// Hue h / 360, saturation s / 100, brightness b / 100, alpha a, handed on as they are (a hue of
+// 540 becomes 1.5). Qt's HSV colours refuse components outside 0..1, so the hue goes once round
+// the hue circle for each whole turn, as a hue-based colour model reads it (1.5 -> 0.5, cyan;
+// -0.25 -> 0.75), and the other components, which have no circle, are held at the nearer end.
 QColor tr_colorWithEasyHue_saturation_brightness_alpha(double h, double s, double b, double a);
 QColor tr_colorWithEasyHue_saturation_brightness(double h, double s, double b);
 

@@ -29,11 +29,10 @@ TRTimer::~TRTimer()
 
 int TRTimer::scheduledMilliseconds(double interval, bool repeats)
 {
-    if (!(interval > 0)) {  // zero, negative or NaN
-        if (!repeats)
-            return 0;
+    if (repeats && !(interval >= kMinimumRepeatInterval))  // below the floor, zero, negative or NaN
         interval = kMinimumRepeatInterval;
-    }
+    if (!(interval > 0))
+        return 0;
     const double milliseconds = std::round(interval * 1000.0);
     if (milliseconds >= double(INT_MAX))
         return INT_MAX;
@@ -44,9 +43,10 @@ void TRTimer::run()
 {
     std::shared_ptr<TRTimer> keep = weak_from_this().lock();  // outlives the self-reference
     invalidateTimerOnly();
-    if (m_repeats && !(m_interval > 0)) {
-        qCWarning(kit::lcKit).nospace() << "TRTimer interval " << m_interval << " is not positive; repeating every "
-                                   << kMinimumRepeatInterval << " s";
+    if (m_repeats && !(m_interval >= kMinimumRepeatInterval)) {
+        qCWarning(kit::lcKit).nospace() << "TRTimer interval " << m_interval << " is below "
+                                        << kMinimumRepeatInterval << " s; repeating every "
+                                        << kMinimumRepeatInterval << " s";
     }
     auto timer = new QTimer();
     timer->setSingleShot(!m_repeats);

@@ -6,10 +6,16 @@
 // repeating timer lives until it is invalidated even when its creator keeps no reference; a
 // one-shot timer lets go of itself after it has fired.
 //
-// An interval of zero or less (or not a number) would make a repeating Qt timer fire on every
-// turn of the event loop, which spins the processor. A one-shot timer with such an interval
-// fires on the next turn; a repeating one fires every kMinimumRepeatInterval seconds.
-// `interval` keeps the value that was set.
+// A repeating interval of zero or less (or not a number) would make a Qt timer fire on every turn
+// of the event loop, which spins the processor, and a tiny one nearly so. A repeating timer
+// therefore fires at most every kMinimumRepeatInterval seconds, whatever shorter interval it
+// has; a one-shot timer with an interval of zero or less fires on the next turn. `interval`
+// keeps the value that was set.
+//
+// Subclasses: a class derived through TRTimerSubclass<Self> has factories of its own, so that
+// Self::timerWithInterval_...(...) makes and answers a running Self. C++ cannot tell a static
+// function which class its call was written through, so a class derived from TRTimer directly
+// makes plain TRTimers.
 #pragma once
 
 #include <QPointer>
@@ -26,23 +32,16 @@ public:
     using Block = std::function<void(TRTimer *)>;
     static constexpr double kMinimumRepeatInterval = 0.01;
 
-    // A new, running timer of class T (TRTimer or a subclass).
-    template <typename T = TRTimer>
-    static std::shared_ptr<T> timerWithInterval_repeats_userInfo_didFinishBlock(double interval, bool repeats,
-                                                                                const QVariant &userInfo, Block block)
+    // A new, running TRTimer.
+    static std::shared_ptr<TRTimer> timerWithInterval_repeats_userInfo_didFinishBlock(double interval, bool repeats,
+                                                                                      const QVariant &userInfo,
+                                                                                      Block block)
     {
-        auto timer = std::make_shared<T>();
-        timer->setInterval(interval);
-        timer->setRepeats(repeats);
-        timer->setUserInfo(userInfo);
-        timer->setDidFinishBlock(std::move(block));
-        timer->run();
-        return timer;
+        return make<TRTimer>(interval, repeats, userInfo, std::move(block));
     }
-    template <typename T = TRTimer>
-    static std::shared_ptr<T> timerWithInterval_repeats_didFinishBlock(double interval, bool repeats, Block block)
+    static std::shared_ptr<TRTimer> timerWithInterval_repeats_didFinishBlock(double interval, bool repeats, Block block)
     {
-        return timerWithInterval_repeats_userInfo_didFinishBlock<T>(interval, repeats, QVariant(), std::move(block));
+        return make<TRTimer>(interval, repeats, QVariant(), std::move(block));
     }
 
     TRTimer() = default;
@@ -77,8 +76,22 @@ public:
     Block didFinishBlock() const { return m_didFinishBlock; }
     void setDidFinishBlock(Block block) { m_didFinishBlock = std::move(block); }
 
-    // The milliseconds the Qt timer is given for an interval (the mend above).
+    // The milliseconds the Qt timer is given for an interval (the floor above).
     static int scheduledMilliseconds(double interval, bool repeats);
+
+protected:
+    // Sets the four properties in order, then runs.
+    template <typename T>
+    static std::shared_ptr<T> make(double interval, bool repeats, const QVariant &userInfo, Block block)
+    {
+        auto timer = std::make_shared<T>();
+        timer->setInterval(interval);
+        timer->setRepeats(repeats);
+        timer->setUserInfo(userInfo);
+        timer->setDidFinishBlock(std::move(block));
+        timer->run();
+        return timer;
+    }
 
 private:
     QPointer<QTimer> m_timer;
@@ -88,4 +101,26 @@ private:
     QVariant m_userInfo;
     Block m_didFinishBlock;
     std::shared_ptr<TRTimer> m_selfWhileScheduled;
+};
+
+// The base of a TRTimer subclass whose factories make the subclass:
+//   class Blinker : public TRTimerSubclass<Blinker> { ... };
+//   class FastBlinker : public TRTimerSubclass<FastBlinker, Blinker> { ... };
+// Blinker::timerWithInterval_repeats_didFinishBlock(...) answers a running Blinker.
+template <typename Self, typename Base = TRTimer>
+class TRTimerSubclass : public Base {
+public:
+    using Base::Base;
+
+    static std::shared_ptr<Self> timerWithInterval_repeats_userInfo_didFinishBlock(double interval, bool repeats,
+                                                                                   const QVariant &userInfo,
+                                                                                   TRTimer::Block block)
+    {
+        return TRTimer::template make<Self>(interval, repeats, userInfo, std::move(block));
+    }
+    static std::shared_ptr<Self> timerWithInterval_repeats_didFinishBlock(double interval, bool repeats,
+                                                                          TRTimer::Block block)
+    {
+        return TRTimer::template make<Self>(interval, repeats, QVariant(), std::move(block));
+    }
 };

@@ -88,6 +88,15 @@ HYSwitchView::HYSwitchView(QWidget *parent) : QWidget(parent)
     HYSwitchViewAccessibility::installFactory();
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize HYSwitchView::sizeHint() const
+{
+    if (!m_setUpSize.isEmpty())
+        return m_setUpSize.toSize();
+    const QSizeF container = sizeOf(kit::imageNamed(QStringLiteral("switchview-container")));
+    return QSizeF(container.width(), container.height() + 2 * kContainerInset).toSize();
 }
 
 platform::UserDefaults &HYSwitchView::userDefaults() const
@@ -110,11 +119,17 @@ void HYSwitchView::awakeFromNib()
     const QImage container = kit::imageNamed(QStringLiteral("switchview-container"));
     const QImage background = kit::imageNamed(QStringLiteral("switchview-background"));
     const QImage handle = kit::imageNamed(QStringLiteral("switchview-handle"));
-    const double width = this->width();
+    // An interface file that places the switch in a layout gives it no size of its own; the
+    // layout will give it the size hint, so the frames are made for that.
+    if (!testAttribute(Qt::WA_Resized))
+        resize(sizeHint());
+    m_setUpSize = size();
+    const double width = m_setUpSize.width();
     const QSizeF containerSize = sizeOf(container);
     const Frames frames = framesForWidth(width, sizeOf(background), sizeOf(handle));
 
-    auto *containerView = new LayerView(qtGeometry(QRectF(QPointF(0, 4), containerSize), height()), this);
+    auto *containerView = new LayerView(
+        qtGeometry(QRectF(QPointF(0, kContainerInset), containerSize), m_setUpSize.height()), this);
     containerView->setWantsLayer(true);
     containerView->layer()->setCornerRadius(kContainerCornerRadius);
     auto *backgroundView =
@@ -145,6 +160,7 @@ void HYSwitchView::awakeFromNib()
 
     setOn_silent_animated(true, true, false);
     reapplyLayer();
+    updateGeometry();
 }
 
 void HYSwitchView::setOn(bool on)
@@ -177,7 +193,7 @@ void HYSwitchView::setOn_silent_animated(bool on, bool silent, bool animated)
             const std::pair<QWidget *, QRect> moves[] = {
                 {m_backgroundImageView,
                  m_containerView ? qtGeometry(backgroundFrame, m_containerView->height()) : QRect()},
-                {m_handleImageView, qtGeometry(handleFrame, height())},
+                {m_handleImageView, qtGeometry(handleFrame, m_setUpSize.height())},
             };
             // A newer change takes over from a slide still under way; the older one runs out
             // without moving anything, so its group still ends and its completion still runs.
@@ -276,6 +292,28 @@ void HYSwitchView::saveStateToDefaults()
     platform::UserDefaults &store = userDefaults();
     store.setBool(m_on, defaultsKey());
     store.synchronize();
+}
+
+bool HYSwitchView::event(QEvent *event)
+{
+    if (!isEnabled()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TabletMove:
+            event->accept();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void HYSwitchView::changeEvent(QEvent *event)

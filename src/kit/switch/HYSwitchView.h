@@ -44,14 +44,21 @@ public:
 
     static constexpr double kSlideDuration = 0.1;
     static constexpr double kContainerCornerRadius = 10;
+    // The rounded box sits this far above the bottom edge.
+    static constexpr double kContainerInset = 4;
 
     explicit HYSwitchView(QWidget *parent = nullptr);
 
     // Turning it on reads the stored state first (no slide, no report); turning it off keeps
     // what is stored. The same value again does nothing.
     void setPersistValue(bool persist);
-    // Builds the image views and the frames from the width the switch has now, and ends on.
+    // Builds the image views and the frames from the size the switch has now, and ends on. A
+    // switch that nothing has sized yet (one in a layout) first takes its size hint.
     void awakeFromNib() override;
+    // The size set-up used once it has run, else the size the images ask for: the frame image's
+    // width, and its height with the 4 points that the rounded box keeps below it, again above
+    // it. The size policy is fixed, so a layout gives the switch the size its frames were made for.
+    QSize sizeHint() const override;
     bool canBecomeKeyView() const { return true; }
 
     // Silent, sliding.
@@ -115,6 +122,10 @@ public:
     QRectF handleOffFrame() const { return m_handleOffFrame; }
     void setHandleOffFrame(const QRectF &frame) { m_handleOffFrame = frame; }
 
+    // The size the frames were computed for; empty before set-up. Every later conversion of a
+    // frame uses it, so the handle stays on its track whatever size the switch is given later.
+    QSizeF setUpSize() const { return m_setUpSize; }
+
     // A frame in the bottom-left numbers of a parent `parentHeight` high, as Qt geometry.
     static QRect qtGeometry(const QRectF &frame, double parentHeight);
     // The present frame of a subview in the bottom-left numbers of its parent.
@@ -125,6 +136,9 @@ signals:
     void actionTriggered();
 
 protected:
+    // A disabled switch takes the mouse and does nothing with it, as Qt's buttons do, so that a
+    // click on it never reaches what lies behind.
+    bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -142,6 +156,7 @@ private:
     QPointer<kit::LayerView> m_containerView;
     std::shared_ptr<kit::Layer> m_containerLayer;
     QRectF m_backgroundOnFrame, m_backgroundOffFrame, m_handleOnFrame, m_handleOffFrame;
+    QSizeF m_setUpSize;
     QPointer<QObject> m_target;
     QString m_action;
     platform::UserDefaults *m_userDefaults = nullptr;

@@ -43,6 +43,8 @@ void EJColorWell::setContinuous(bool continuous)
 
 void EJColorWell::activate()
 {
+    if (!isActive())
+        m_colorBeforeDialog = m_color;
     if (!m_dialog) {
         m_dialog = new QColorDialog(m_color, this);
         m_dialog->setOption(QColorDialog::ShowAlphaChannel);
@@ -51,6 +53,13 @@ void EJColorWell::activate()
                 [this](const QColor &color) { takeColorFromDialog(color, false); });
         connect(m_dialog, &QColorDialog::colorSelected, this,
                 [this](const QColor &color) { takeColorFromDialog(color, true); });
+        // Cancel (or the dialog's close) takes back every colour shown while choosing.
+        connect(m_dialog, &QColorDialog::rejected, this, [this] {
+            if (m_color == m_colorBeforeDialog)
+                return;
+            setColor(m_colorBeforeDialog);
+            emit action();
+        });
         connect(m_dialog, &QObject::destroyed, this, [this] { update(); });
     } else {
         m_dialog->setCurrentColor(m_color);

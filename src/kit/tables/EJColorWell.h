@@ -1,5 +1,6 @@
 // A colour well drawn as a flat swatch with rounded corners and a thin dark border. A click
-// opens a colour dialog on the well's colour; the colour chosen there becomes the well's.
+// opens a colour dialog on the well's colour; the colour chosen there becomes the well's, and
+// Cancel gives it back the colour it had when the dialog opened.
 #pragma once
 
 #include <QColor>
@@ -55,6 +56,7 @@ private:
     void takeColorFromDialog(const QColor &color, bool confirmed);
 
     QColor m_color = Qt::white;
+    QColor m_colorBeforeDialog;
     QPointer<QColorDialog> m_dialog;
     bool m_continuous = true;
     bool m_pressed = false;

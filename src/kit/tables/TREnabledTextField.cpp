@@ -9,7 +9,11 @@ TREnabledTextField::TREnabledTextField(QWidget *parent) : kit::TextField(parent)
 
 void TREnabledTextField::awakeFromNib()
 {
-    m_originalAlphaValue = kit::alphaValue(this);
+    const double shown = kit::alphaValue(this);
+    m_originalAlphaValue = m_ownStepAlpha && *m_ownStepAlpha == shown ? m_alphaBeforeOwnStep : shown;
+    m_ownStepAlpha.reset();
+    m_awake = true;
+    showAlphaForEnabledState();
 }
 
 void TREnabledTextField::setEnabled(bool enabled)
@@ -22,6 +26,7 @@ void TREnabledTextField::setAlphaValue(double alpha)
 {
     kit::setAlphaValue(this, alpha);
     m_originalAlphaValue = alpha;
+    m_ownStepAlpha.reset();
 }
 
 double TREnabledTextField::alphaValue() const
@@ -48,5 +53,10 @@ void TREnabledTextField::changeEvent(QEvent *event)
 
 void TREnabledTextField::showAlphaForEnabledState()
 {
-    kit::setAlphaValue(this, isEnabled() ? m_originalAlphaValue : m_originalAlphaValue - 0.5);
+    if (!m_awake && !m_ownStepAlpha)
+        m_alphaBeforeOwnStep = kit::alphaValue(this);
+    const double alpha = isEnabled() ? m_originalAlphaValue : m_originalAlphaValue - 0.5;
+    kit::setAlphaValue(this, alpha);
+    if (!m_awake)
+        m_ownStepAlpha = alpha;
 }

@@ -429,8 +429,10 @@ void TableView::mousePressEvent(QMouseEvent *event)
     m_pressed = true;
     const QPoint point = event->position().toPoint();
     const int row = rowAtPoint(point);
-    m_clickedRow = row;
-    m_clickedColumn = columnAtPoint(point);
+    // Kept aside until the release: the clicked row is only the action's, so the selection
+    // handlers that this press runs see none.
+    m_pressedRow = row;
+    m_pressedColumn = columnAtPoint(point);
     if (row < 0) {
         deselectAll();
         return;
@@ -465,7 +467,8 @@ void TableView::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     m_pressed = false;
-    const ClickedRowScope scope(m_clickedRow, m_clickedColumn, m_clickedRow, m_clickedColumn);
+    const ClickedRowScope scope(m_clickedRow, m_clickedColumn, m_pressedRow, m_pressedColumn);
+    m_pressedRow = m_pressedColumn = -1;
     emit action();
 }
 

@@ -156,6 +156,8 @@ private:
     bool m_allowsEmptySelection = true;
     int m_clickedRow = -1;
     int m_clickedColumn = -1;
+    int m_pressedRow = -1;
+    int m_pressedColumn = -1;
     int m_anchorRow = -1;
     bool m_pressed = false;
     bool m_loaded = false;

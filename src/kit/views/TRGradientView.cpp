@@ -27,7 +27,7 @@ void TRGradientView::drawRect(QPainter &painter, const QRectF &)
 {
     if (!m_startColor.isValid() || !m_endColor.isValid())
         return;
-    // Bottom-left model coordinates: -90 degrees runs from the top edge down.
+    // The kit's bottom-left coordinates: -90 degrees runs from the top edge down.
     painter.translate(0, height());
     painter.scale(1, -1);
     kit::Gradient(m_startColor, m_endColor).drawInRect(painter, QRectF(rect()), m_isVertical ? -90 : 0);

@@ -3,6 +3,7 @@
 
 #include "kit/support/Images.h"
 #include "kit/controllers/ResponderChain.h"
+#include "kit/views/ViewAlpha.h"
 #include "platform/Capabilities.h"
 
 #include <QPainter>
@@ -48,9 +49,14 @@ void TRView::setBackgroundImageName(const QString &name)
     setBackgroundImage(name.isEmpty() ? QImage() : kit::imageNamed(name));
 }
 
+double TRView::alphaValue() const
+{
+    return kit::alphaValue(this);
+}
+
 void TRView::setAlphaValue(double alpha)
 {
-    m_alphaValue = alpha;
+    kit::setAlphaValue(this, alpha);
     setNeedsDisplay();
 }
 
@@ -72,7 +78,6 @@ void TRView::setNeedsDisplay()
 void TRView::drawRect(QPainter &painter, const QRectF &)
 {
     const QRectF bounds(rect());
-    const double alpha = qBound(0.0, m_alphaValue, 1.0);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath outline;
     if (m_cornerRadius > 0)
@@ -82,18 +87,15 @@ void TRView::drawRect(QPainter &painter, const QRectF &)
 
     // Fill and border cast the shadow; the image drawn after them does not.
     kit::Shadow::paintCasting(painter, m_shadow, bounds, [&](QPainter &p) {
-        if (m_backgroundColor.isValid()) {
-            QColor fill = m_backgroundColor;
-            fill.setAlphaF(float(m_backgroundColor.alphaF() * alpha));
-            p.fillPath(outline, fill);
-        }
+        // The view's alpha is applied once, when the whole view is composited.
+        if (m_backgroundColor.isValid())
+            p.fillPath(outline, m_backgroundColor);
         if (m_borderColor.isValid() && m_borderWidth != 0)
             p.strokePath(outline, QPen(m_borderColor, m_borderWidth)); // centred on the bounds' edge
     });
 
     if (!m_backgroundImage.isNull()) {
         painter.save();
-        painter.setOpacity(alpha);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(bounds, m_backgroundImage);

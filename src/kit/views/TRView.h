@@ -53,8 +53,9 @@ public:
     void setBorderWidth(double width) { m_borderWidth = width; }
     double cornerRadius() const { return m_cornerRadius; }
     void setCornerRadius(double radius) { m_cornerRadius = radius; }
-    // The view's own opacity, applied by its drawing to the fill and the image (0 to 1).
-    double alphaValue() const { return m_alphaValue; }
+    // The view's alpha (kit::alphaValue): the whole view, fill, border, image and subviews, is
+    // composited at that opacity, so the fill shows at its colour's alpha times the view's.
+    double alphaValue() const;
     void setAlphaValue(double alpha);
     std::optional<kit::Shadow> shadow() const { return m_shadow; }
     // Marks the view for redisplay.
@@ -78,7 +79,6 @@ private:
     QColor m_borderColor;
     double m_borderWidth = 0;
     double m_cornerRadius = 0;
-    double m_alphaValue = 1;
     std::optional<kit::Shadow> m_shadow;
     bool m_needsDisplay = false;
     bool m_drawing = false;

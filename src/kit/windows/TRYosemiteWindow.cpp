@@ -96,7 +96,10 @@ void TRYosemiteWindow::awakeFromNib()
 
 void TRYosemiteWindow::setTitle(const QString &title)
 {
-    setWindowTitle(title);  // changeEvent() copies it into the label
+    setWindowTitle(title);
+    // Copied here as well: Qt sends no title change for the title the window already has.
+    if (m_actualTitleLabel)
+        m_actualTitleLabel->setText(title);
 }
 
 void TRYosemiteWindow::configureContentView()

@@ -1,4 +1,4 @@
-// The tr_ window helpers and the small window model (style mask, frames) they work on.
+// The tr_ window helpers and the style mask and frames they work on.
 #include "kit/windows/WindowHelpers.h"
 
 #include "kit/windows/TRYosemiteWindow.h"
@@ -42,7 +42,7 @@ void setResizable(QWidget *window, bool resizable)
     }
 }
 
-// The model's y axis runs up from the bottom of the primary screen.
+// The kit's y axis runs up from the bottom of the primary screen.
 double flipReference()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -58,18 +58,27 @@ QRect toQtFrame(const QRectF &modelFrame)
     return QRect(qRound(modelFrame.x()), qRound(top), qRound(modelFrame.width()), qRound(modelFrame.height()));
 }
 
-// Qt places a window by its client area; the decorations around it stay as they are, so the
-// frame's change is the client area's change.
-void applyQtFrame(QWidget *window, const QRect &qtFrame)
+// Qt places a window by its client area; the decorations around it are taken as they stand
+// now, so the frame's change is the client area's change.
+QRect clientRectForFrame(const QWidget *window, const QRect &qtFrame)
 {
     const QRect client = window->geometry();
     const QRect outer = window->frameGeometry();
     const QMargins decorations(client.left() - outer.left(), client.top() - outer.top(),
                                outer.right() - client.right(), outer.bottom() - client.bottom());
-    const QRect wanted = qtFrame.marginsRemoved(decorations);
+    return qtFrame.marginsRemoved(decorations);
+}
+
+void applyClientRect(QWidget *window, const QRect &client)
+{
     if (!isResizable(window))
-        window->setFixedSize(wanted.size());
-    window->setGeometry(wanted);
+        window->setFixedSize(client.size());
+    window->setGeometry(client);
+}
+
+void applyQtFrame(QWidget *window, const QRect &qtFrame)
+{
+    applyClientRect(window, clientRectForFrame(window, qtFrame));
 }
 
 void stopFrameAnimation(QWidget *window)
@@ -97,6 +106,22 @@ void setStyleMask(QWidget *window, quint64 mask)
 {
     setResizable(window, mask & WindowStyleMaskResizable);
     window->setProperty(kFullSizeContentViewProperty, bool(mask & WindowStyleMaskFullSizeContentView));
+}
+
+QSize minSize(const QWidget *window)
+{
+    if (isResizable(window))
+        return window->minimumSize();
+    const QVariant minimum = window->property(kFreeMinimumSizeProperty);
+    return minimum.isValid() ? minimum.toSize() : QSize(0, 0);
+}
+
+void setMinSize(QWidget *window, const QSize &size)
+{
+    if (isResizable(window))
+        window->setMinimumSize(size);
+    else
+        window->setProperty(kFreeMinimumSizeProperty, size);
 }
 
 quint64 collectionBehavior(const QWidget *window)
@@ -140,13 +165,17 @@ void setFrame_display_animate(QWidget *window, const QRectF &frame, bool display
         return;
     }
     stopFrameAnimation(window);
+    // The decorations are measured once, here, and the client area is what moves: a window
+    // manager may change them on the way (openbox drops the bottom handle of a window whose
+    // size became fixed), and measuring them at each step would make the content jump and
+    // end as much too large.
     auto *animation = new QVariantAnimation(window);
     animation->setObjectName(kFrameAnimationName);
     animation->setDuration(durationMs);
-    animation->setStartValue(window->frameGeometry());
-    animation->setEndValue(toQtFrame(frame));
+    animation->setStartValue(window->geometry());
+    animation->setEndValue(clientRectForFrame(window, toQtFrame(frame)));
     QObject::connect(animation, &QVariantAnimation::valueChanged, window, [window, display](const QVariant &value) {
-        applyQtFrame(window, value.toRect());
+        applyClientRect(window, value.toRect());
         if (display)
             window->update();
     });

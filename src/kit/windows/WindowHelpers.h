@@ -11,7 +11,7 @@ class QWidget;
 
 namespace kit {
 
-// Style-mask bits of a window, with the numbers the window model has always used.
+// Style-mask bits of a window, with the kit's own numbers for them.
 enum WindowStyleMask : quint64 {
     WindowStyleMaskResizable = 1u << 3,
     WindowStyleMaskFullScreen = 1u << 14,
@@ -25,7 +25,7 @@ enum WindowCollectionBehavior : quint64 {
     WindowCollectionBehaviorFullScreenPrimary = 1u << 7,
 };
 
-// Resize animations: the helpers' own group lasts 0.1 s; the "original" helper uses the
+// Resize animations: the helpers' own group lasts 0.1 s; tr_originalSetContentSize_animated uses the
 // duration this platform gives its own animated window resizes.
 inline constexpr int kContentSizeAnimationMs = 100;
 inline constexpr int kPlatformResizeAnimationMs = 200;
@@ -37,6 +37,12 @@ quint64 styleMask(const QWidget *window);
 // window's state and is not changed here.
 void setStyleMask(QWidget *window, quint64 mask);
 
+// The window's minimum size, kept apart from the resizable bit: while the window is resizable it
+// is Qt's minimum size; while its size is fixed it is kept aside, and applied when the window
+// becomes resizable again, so that setting a minimum never makes a fixed window resizable.
+QSize minSize(const QWidget *window);
+void setMinSize(QWidget *window, const QSize &size);
+
 quint64 collectionBehavior(const QWidget *window);
 void setCollectionBehavior(QWidget *window, quint64 behavior);
 
@@ -44,7 +50,7 @@ void setCollectionBehavior(QWidget *window, quint64 behavior);
 // (none when it has none), else the window's client area, that is the window itself.
 QWidget *contentView(const QWidget *window);
 
-// Frames in the model's coordinates: screen points, origin at the bottom-left of the primary
+// Frames in the kit's bottom-left coordinate system: screen points, origin at the bottom-left of the primary
 // screen, y growing upwards. Qt's top-left frames are flipped once, here.
 QRectF frame(const QWidget *window);
 // Applies a frame at once; with display the window redraws.

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -59,13 +60,28 @@ void TRCWelcomeWindow::closeEvent(QCloseEvent *event)
     if (m_open)
         emit willClose();
     QWidget::closeEvent(event);
+    m_closing = event->isAccepted();
 }
 
 void TRCWelcomeWindow::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    if (event->spontaneous() || !m_open)
+    // Only a close closes the window; hidden with the program's other windows, it stays open.
+    if (event->spontaneous() || !m_open || !m_closing)
         return;
+    m_closing = false;
     m_open = false;
     emit didClose();
+}
+
+void TRCWelcomeWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Enter presses "Continue", the default button, wherever the focus is (it starts on the
+    // check box, which does not take the key).
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !(event->modifiers() & ~Qt::KeypadModifier) && m_continue->isEnabled()) {
+        m_continue->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

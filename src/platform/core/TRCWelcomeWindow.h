@@ -1,5 +1,7 @@
 // The core's welcome window: a greeting, the optional run-at-login switch and a button that
-// closes it. It reports its showing, its closing and the switch through signals.
+// closes it ("Continue", the default button: Enter presses it). It reports its opening, its
+// closing and the switch through signals; a hide that is no close (the program hiding all its
+// windows) leaves it open.
 #pragma once
 
 #include <QWidget>
@@ -29,10 +31,12 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QLabel *m_message = nullptr;
     QCheckBox *m_runAtLogin = nullptr;
     QPushButton *m_continue = nullptr;
     bool m_open = false;
+    bool m_closing = false;
 };

@@ -13,13 +13,16 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QTimer>
 
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -65,6 +68,26 @@ void onFatalSignal(int signal)
     std::raise(signal);
 }
 
+// The report's text, read without following a link and only from a regular file of at most
+// `maxBytes` (checked on the open file, so a file swapped after the listing is not read either).
+std::optional<QByteArray> readReport(const QString &path, qint64 maxBytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    QFile file;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxBytes
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray text = file.read(maxBytes + 1);
+    if (text.size() > maxBytes)
+        return std::nullopt;
+    return text;
+}
+
 }  // namespace
 
 FileCrashReporter::FileCrashReporter(const QString &folder, const QUrl &endpoint, UserDefaults &store,
@@ -86,10 +109,10 @@ void FileCrashReporter::start(const QString &appSecret, const QList<Service> &se
     // Usage analytics: the program collects none, so there is nothing to start for them.
     if (!m_crashes)
         return;
-    if (!QDir().mkpath(m_folder))
-        qCWarning(lcPlatform) << "could not make the crash-report folder" << m_folder;
     if (m_installSignalHandlers)
-        armSignalHandlers();
+        armCrashHandler(m_folder);
+    else if (!QDir().mkpath(m_folder))
+        qCWarning(lcPlatform) << "could not make the crash-report folder" << m_folder;
     QTimer::singleShot(0, this, &FileCrashReporter::handleWaitingReports);
 }
 
@@ -114,18 +137,46 @@ void FileCrashReporter::notifyWithUserConfirmation(UserConfirmation confirmation
     }
 }
 
-QStringList FileCrashReporter::waitingReports() const
+QStringList FileCrashReporter::waitingReports(QStringList *skipped) const
 {
-    QStringList names = QDir(m_folder).entryList({QStringLiteral("*") + QLatin1String(kReportSuffix)}, QDir::Files,
-                                                 QDir::Time | QDir::Reversed);
+    static const QRegularExpression ownName(QStringLiteral("^crash-\\d+-\\d+") +
+                                            QRegularExpression::escape(QLatin1String(kReportSuffix)) +
+                                            QLatin1Char('$'));
+    const QDir folder(m_folder);
+    const QFileInfoList entries = folder.entryInfoList({QStringLiteral("*") + QLatin1String(kReportSuffix)},
+                                                       QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                                                       QDir::Time | QDir::Reversed);
     // A report of this very run (none unless it is crashing) is not waiting.
-    names.removeAll(QFileInfo(QString::fromLocal8Bit(g_reportPath)).fileName());
+    const QString ownReport = QFileInfo(QString::fromLocal8Bit(g_reportPath)).fileName();
+    QStringList names;
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        if (name == ownReport)
+            continue;
+        // Only what the crash handler writes is sent: a link or an odd file could carry
+        // anything of the user's off the machine.
+        QString why;
+        if (!ownName.match(name).hasMatch())
+            why = QStringLiteral("not named as a report of ours");
+        else if (entry.isSymLink() || !entry.isFile())
+            why = QStringLiteral("not a regular file");
+        else if (entry.size() > kMaxReportBytes)
+            why = QStringLiteral("larger than %1 bytes").arg(kMaxReportBytes);
+        if (why.isEmpty())
+            names.append(name);
+        else if (skipped)
+            skipped->append(QStringLiteral("%1: %2").arg(name, why));
+    }
     return names;
 }
 
 void FileCrashReporter::handleWaitingReports()
 {
-    if (!waitingReports().isEmpty()) {
+    QStringList skipped;
+    const QStringList waiting = waitingReports(&skipped);
+    for (const QString &entry : skipped)
+        qCWarning(lcPlatform).noquote() << "skipping crash-report entry" << entry;
+    if (!waiting.isEmpty()) {
         if (m_store.boolForKey(QString::fromLatin1(kAlwaysSendKey)))
             sendWaitingReports();
         else if (m_handler)
@@ -139,16 +190,20 @@ void FileCrashReporter::sendWaitingReports()
 {
     const QDir folder(m_folder);
     for (const QString &name : waitingReports()) {
-        QFile file(folder.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
+        const QString path = folder.filePath(name);
+        const std::optional<QByteArray> report = readReport(path, kMaxReportBytes);
+        if (!report) {
+            qCWarning(lcPlatform).noquote()
+                << QStringLiteral("skipping crash-report entry %1: it changed since it was listed").arg(name);
             continue;
+        }
         QNetworkRequest request(m_endpoint);
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/plain; charset=utf-8"));
         request.setRawHeader("X-Umbrato-App", m_appSecret.toLatin1());
         request.setTransferTimeout(30000);
-        QNetworkReply *reply = m_network->post(request, file.readAll());
+        QNetworkReply *reply = m_network->post(request, *report);
         ++m_inFlight;
-        connect(reply, &QNetworkReply::finished, this, [this, reply, name, path = file.fileName()] {
+        connect(reply, &QNetworkReply::finished, this, [this, reply, name, path] {
             reply->deleteLater();
             --m_inFlight;
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -171,9 +226,15 @@ void FileCrashReporter::discardWaitingReports()
         QFile::remove(folder.filePath(name));
 }
 
-void FileCrashReporter::armSignalHandlers()
+void FileCrashReporter::armCrashHandler(const QString &folder)
 {
-    const QString path = QDir(m_folder).filePath(QStringLiteral("crash-%1-%2%3")
+    static bool armed = false;
+    if (armed)
+        return;
+    armed = true;
+    if (!QDir().mkpath(folder))
+        qCWarning(lcPlatform) << "could not make the crash-report folder" << folder;
+    const QString path = QDir(folder).filePath(QStringLiteral("crash-%1-%2%3")
                                                      .arg(QDateTime::currentSecsSinceEpoch())
                                                      .arg(QCoreApplication::applicationPid())
                                                      .arg(QLatin1String(kReportSuffix)));

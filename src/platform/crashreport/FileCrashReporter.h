@@ -23,6 +23,8 @@ public:
     // The stored choice to send without asking, in the user-defaults store.
     static constexpr char kAlwaysSendKey[] = "CrashReportsAlwaysSend";
     static constexpr char kReportSuffix[] = ".crash";
+    // A report is a few kilobytes (a header and a backtrace); anything longer is not sent.
+    static constexpr qint64 kMaxReportBytes = 256 * 1024;
 
     // Reports go to `endpoint` (POST, one report a request, the secret in a header); they
     // live in `folder`. `installSignalHandlers` is off in tests.
@@ -30,14 +32,23 @@ public:
                       bool installSignalHandlers = true, QObject *parent = nullptr);
     ~FileCrashReporter() override;
 
-    // Makes the folder, arms the crash handler and looks for waiting reports from the event
-    // loop's next turn (so that the confirmation handler set after start() is in place).
+    // Makes the folder, arms the crash handler (unless armCrashHandler() did already) and looks
+    // for waiting reports from the event loop's next turn (so that the confirmation handler set
+    // after start() is in place).
     void start(const QString &appSecret, const QList<Service> &services) override;
     void setUserConfirmationHandler(ConfirmationHandler handler) override;
     void notifyWithUserConfirmation(UserConfirmation confirmation) override;
 
-    // The reports from earlier runs not yet sent or discarded, oldest first.
-    QStringList waitingReports() const;
+    // Makes `folder` and installs the fatal-signal handler that writes this run's report there;
+    // once per process, later calls do nothing. The program calls it first thing, before the
+    // settings are read, so that a crash while they load leaves a report too.
+    static void armCrashHandler(const QString &folder);
+
+    // The reports from earlier runs not yet sent or discarded, oldest first: regular files
+    // named as the crash handler names them ("crash-<time>-<pid>.crash"), up to
+    // kMaxReportBytes. Other "*.crash" entries are left alone and, when asked, named in
+    // `skipped` with the reason.
+    QStringList waitingReports(QStringList *skipped = nullptr) const;
     bool isStarted() const { return m_started; }
     int requestsInFlight() const { return m_inFlight; }
 
@@ -51,7 +62,6 @@ private:
     void handleWaitingReports();
     void sendWaitingReports();
     void discardWaitingReports();
-    void armSignalHandlers();
 
     QString m_folder;
     QUrl m_endpoint;

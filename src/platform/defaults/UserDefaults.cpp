@@ -67,14 +67,27 @@ UserDefaults &UserDefaults::standardUserDefaults()
 
 void UserDefaults::load()
 {
+    // Nothing writes the file yet: a temporary file beside it is what a killed writer left.
+    PropertyList::removeStaleTemporaries(m_filePath);
     const PropertyList::ReadResult result = PropertyList::readFile(m_filePath);
     if (result.status == PropertyList::Status::Missing)
         return;
-    if (result.ok() && isDictionary(result.value)) {
+    QString why = result.ok() ? QString() : result.error;
+    if (result.ok() && !isDictionary(result.value))
+        why = QStringLiteral("its top level is not a dictionary");
+    // What is held must be writable, or every later change would be refused (or written into a
+    // file that the next start cannot read); moving the file aside keeps it for the user.
+    QString writeError;
+    if (why.isEmpty() && PropertyList::toXml(result.value, &writeError).isEmpty())
+        why = QStringLiteral("its values could not be written back: ") + writeError;
+    if (why.isEmpty()) {
         m_stored = result.value.toMap();
+        if (result.droppedValues > 0)
+            qCWarning(lcPlatform).noquote() << "Settings file" << m_filePath << "holds" << result.droppedValues
+                                            << "value(s) that cannot be written back; left them out (the first,"
+                                            << result.firstDropped + ")";
         return;
     }
-    const QString why = result.ok() ? QStringLiteral("its top level is not a dictionary") : result.error;
     // Keep the user's file: move it aside rather than overwrite it with the defaults.
     const QString aside = asideName(m_filePath);
     if (QFile::rename(m_filePath, aside)) {

@@ -1,9 +1,11 @@
 // The user-defaults store: property-list values under string keys, kept in one XML property
 // list file, with a volatile layer of registered defaults that answers only while a key has no
 // stored value. Every change is written to the file (atomically, through a renamed temporary
-// file) before the setter returns. A file that exists but cannot be parsed is moved aside as
-// "<name>.corrupt-<UTC time>", reported once, and the store starts empty; it is never
-// overwritten. Main thread only.
+// file) before the setter returns. A file that exists but cannot be parsed, or whose values
+// could not be written back, is moved aside as "<name>.corrupt-<UTC time>", reported once, and
+// the store starts empty; it is never overwritten. Single values the writer could not keep (a
+// date out of its range) are left out at load, with one log line. Temporary files a killed
+// writer left are removed at load. Main thread only.
 #pragma once
 
 #include "platform/defaults/KeyObservers.h"
@@ -24,7 +26,8 @@ public:
     using Observer = KeyObservers::Handler;
     using Token = KeyObservers::Token;
 
-    // Loads `filePath` now, if it exists. The folder is made on the first write.
+    // Loads `filePath` now, if it exists, first removing stale temporary files of it. The
+    // folder is made on the first write.
     explicit UserDefaults(const QString &filePath);
 
     // $XDG_CONFIG_HOME/umbrato/<bundle id>.plist, made on the first call; the path is fixed then.

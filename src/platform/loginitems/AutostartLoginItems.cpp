@@ -81,16 +81,19 @@ QByteArray AutostartLoginItems::desktopEntry(const QString &program)
         if (c.category() == QChar::Other_Control)
             return {};
     }
+    // Name and Icon as in the application's own desktop entry, so the session shows the same.
     const QString name = QString::fromLatin1(build::kBundleName);
+    const QString icon = QString::fromLatin1(build::kBundleIdentifier);
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Version=1.0\n"
                                         "Name=%1\n"
                                         "Comment=Starts %1 when you log in\n"
                                         "Exec=%2\n"
+                                        "Icon=%3\n"
                                         "Terminal=false\n"
                                         "X-GNOME-Autostart-enabled=true\n")
-                             .arg(name, quotedExecArgument(program));
+                             .arg(name, quotedExecArgument(program), icon);
     return text.toUtf8();
 }
 

@@ -15,6 +15,8 @@
 #include <QSysInfo>
 #include <QUrlQuery>
 
+#include <memory>
+
 namespace platform {
 
 FeedUpdater::FeedUpdater(UserDefaults &store, const QVersionNumber &currentVersion, QObject *parent)
@@ -103,8 +105,12 @@ FeedUpdater::CheckResult FeedUpdater::evaluateFeed(const QByteArray &document, c
 
 void FeedUpdater::check(bool userInitiated)
 {
-    if (m_checking)
+    if (m_checking) {
+        // A user's check while an automatic one waits for the server: that answer is the one
+        // the user asked for, so it is shown as a user check's would be.
+        m_userWaiting = m_userWaiting || userInitiated;
         return;
+    }
     const QUrl url = requestUrl();
     if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
         CheckResult result;
@@ -115,20 +121,50 @@ void FeedUpdater::check(bool userInitiated)
         return;
     }
     m_checking = true;
+    m_userWaiting = userInitiated;
     QNetworkRequest request(url);
     request.setTransferTimeout(30000);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = m_network->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, userInitiated] {
+    reply->setReadBufferSize(kMaxFeedBytes + 1);
+    // The feed is read as it comes, and a transfer that announces or brings more than a feed
+    // can hold is ended there: a rogue server must not fill our memory.
+    auto body = std::make_shared<QByteArray>();
+    auto tooLarge = std::make_shared<bool>(false);
+    const auto stopWhenTooLarge = [reply, tooLarge](qint64 size) {
+        if (size > kMaxFeedBytes && !*tooLarge) {
+            *tooLarge = true;
+            reply->abort();
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, stopWhenTooLarge] {
+        stopWhenTooLarge(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [reply, body, tooLarge, stopWhenTooLarge] {
+        if (*tooLarge)
+            return;
+        body->append(reply->read(kMaxFeedBytes + 1 - body->size()));
+        stopWhenTooLarge(body->size());
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, body, tooLarge] {
         reply->deleteLater();
         m_checking = false;
+        const bool userInitiated = m_userWaiting;
+        m_userWaiting = false;
+        if (!*tooLarge) {
+            body->append(reply->read(kMaxFeedBytes + 1 - body->size()));
+            *tooLarge = body->size() > kMaxFeedBytes;
+        }
         CheckResult result;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
+        if (*tooLarge) {
+            result.error = tr("The update feed is too large.");
+            qCWarning(lcPlatform) << "update check failed: the feed is larger than" << kMaxFeedBytes << "bytes";
+        } else if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
             result.error = tr("The update server could not be reached.");
             qCWarning(lcPlatform) << "update check failed:" << reply->errorString() << "HTTP" << status;
         } else {
-            result = evaluateFeed(reply->readAll(), m_currentVersion);
+            result = evaluateFeed(*body, m_currentVersion);
             if (result.status == CheckResult::Failed)
                 qCWarning(lcPlatform).noquote() << "update check failed:" << result.error;
         }

@@ -39,6 +39,8 @@ public:
     // Automatic checks: the first this long after they are switched on, then once a day.
     static constexpr int kFirstAutomaticCheckMs = 60 * 1000;
     static constexpr int kAutomaticCheckIntervalMs = 24 * 60 * 60 * 1000;
+    // A feed is a few hundred bytes; a longer answer is no feed and is not read past this.
+    static constexpr qint64 kMaxFeedBytes = 256 * 1024;
 
     // The feed address is read from `store` (kFeedURLKey) at every check; `currentVersion`
     // is ours. Without a presenter the results go to message boxes.
@@ -85,6 +87,7 @@ private:
     bool m_automaticDownloads = false;
     bool m_sendsProfile = false;
     bool m_checking = false;
+    bool m_userWaiting = false;  // the check in flight was started, or joined, by the user
 };
 
 }  // namespace platform

@@ -21,6 +21,13 @@ struct ParsedEntry {
     bool application = false;
 };
 
+// Another program's text goes into the exception list and from there into the settings file,
+// which cannot hold a NUL character: a value ends at the first one, as a C reader would end it.
+QString cutAtNul(const QString &value) {
+    const qsizetype nul = value.indexOf(QChar(0));
+    return nul < 0 ? value : value.left(nul);
+}
+
 ParsedEntry parseEntry(const QString &path) {
     ParsedEntry parsed;
     QFile file(path);
@@ -42,7 +49,7 @@ ParsedEntry parseEntry(const QString &path) {
         if (eq <= 0)
             continue;
         const QString key = line.left(eq).trimmed();
-        const QString value = line.mid(eq + 1).trimmed();
+        const QString value = cutAtNul(line.mid(eq + 1)).trimmed();
         if (key == QLatin1String("Name"))
             parsed.name = value;
         else if (key == QLatin1String("StartupWMClass"))
@@ -150,8 +157,11 @@ DesktopEntryMatch DesktopEntryIndex::matchForWindowClass(const QString &instance
             break;
     }
     for (const QString &wanted : {windowClass, instance}) {
-        if (found || wanted.isEmpty())
+        if (found)
             break;
+        // A window may carry only an instance name; an empty class is no reason to stop.
+        if (wanted.isEmpty())
+            continue;
         for (const Entry &e : m_entries) {
             if (e.id.compare(wanted, Qt::CaseInsensitive) == 0) {
                 found = &e;
@@ -163,7 +173,7 @@ DesktopEntryMatch DesktopEntryIndex::matchForWindowClass(const QString &instance
     DesktopEntryMatch match;
     if (found) {
         match.bundleIdentifier = found->id;
-        match.name = found->name.isEmpty() ? windowClass : found->name;
+        match.name = !found->name.isEmpty() ? found->name : !windowClass.isEmpty() ? windowClass : instance;
         match.fromDesktopEntry = true;
     } else {
         match.bundleIdentifier = windowClass;

@@ -13,7 +13,8 @@
 namespace platform {
 
 struct DesktopEntryMatch {
-    QString bundleIdentifier;  // the desktop-entry id ("org.example.App"), else the WM_CLASS class
+    QString bundleIdentifier;  // the desktop-entry id ("org.example.App"), else the WM_CLASS class;
+                               // empty (no identifier) without either
     QString name;              // the entry's Name, else the WM_CLASS class
     bool fromDesktopEntry = false;
 };
@@ -24,7 +25,8 @@ public:
     static DesktopEntryIndex &shared();
 
     // The entry whose StartupWMClass equals the class (then the instance), else the entry whose
-    // id equals either, ignoring case; without one, the class stands for both answers. The
+    // id equals either, ignoring case; an empty string matches nothing. Without an entry, the
+    // class stands for both answers. Values read from entries end at a NUL character. The
     // entries are read once and read again when the XDG variables or a folder's time change
     // (looked at no more than once a second).
     DesktopEntryMatch matchForWindowClass(const QString &instance, const QString &windowClass);

@@ -57,37 +57,55 @@ QImage desktopEntryIcon(const QString &desktopEntryId)
     return {};
 }
 
+ApplicationNaming nameApplication(const QList<ClientWindowInfo> &windowsOfOneProcess)
+{
+    ApplicationNaming naming;
+    for (const ClientWindowInfo &window : windowsOfOneProcess) {
+        if (window.instance.isEmpty() && window.windowClass.isEmpty())
+            continue;
+        const DesktopEntryMatch match = DesktopEntryIndex::shared().matchForWindowClass(window.instance, window.windowClass);
+        if (!match.bundleIdentifier.isEmpty())
+            naming.bundleIdentifier = match.bundleIdentifier;
+        if (!match.name.isEmpty())
+            naming.localizedName = match.name;
+        naming.fromDesktopEntry = match.fromDesktopEntry;
+        break;
+    }
+    return naming;
+}
+
 QList<RunningApplicationRecord> groupClientWindows(const QList<ClientWindowInfo> &windows)
 {
-    QList<RunningApplicationRecord> records;
+    QList<QList<ClientWindowInfo>> groups;
     QHash<std::int32_t, qsizetype> byPid;
-    QList<bool> named;
     for (const ClientWindowInfo &window : windows) {
         qsizetype index = window.pid ? byPid.value(window.pid, -1) : -1;
         if (index < 0) {
-            RunningApplicationRecord record;
-            record.pid = window.pid;
-            record.activationPolicy = ActivationPolicyAccessory;
-            records.append(record);
-            named.append(false);
-            index = records.size() - 1;
+            groups.append(QList<ClientWindowInfo>());
+            index = groups.size() - 1;
             if (window.pid)
                 byPid.insert(window.pid, index);
         }
-        RunningApplicationRecord &record = records[index];
-        if (window.inTaskbar)
-            record.activationPolicy = ActivationPolicyRegular;
-        if (!named[index] && (!window.instance.isEmpty() || !window.windowClass.isEmpty())) {
-            named[index] = true;
-            const DesktopEntryMatch match =
-                DesktopEntryIndex::shared().matchForWindowClass(window.instance, window.windowClass);
-            record.bundleIdentifier = match.bundleIdentifier;
-            record.localizedName = match.name;
-            if (match.fromDesktopEntry)
-                record.icon = desktopEntryIcon(match.bundleIdentifier);
+        groups[index].append(window);
+    }
+
+    QList<RunningApplicationRecord> records;
+    for (const QList<ClientWindowInfo> &group : std::as_const(groups)) {
+        RunningApplicationRecord record;
+        record.pid = group.front().pid;
+        const ApplicationNaming naming = nameApplication(group);
+        record.bundleIdentifier = naming.bundleIdentifier;
+        record.localizedName = naming.localizedName;
+        if (naming.fromDesktopEntry && naming.bundleIdentifier)
+            record.icon = desktopEntryIcon(*naming.bundleIdentifier);
+        record.activationPolicy = ActivationPolicyAccessory;
+        for (const ClientWindowInfo &window : group) {
+            if (window.inTaskbar)
+                record.activationPolicy = ActivationPolicyRegular;
+            if (record.icon.isNull() && !window.icon.isNull())
+                record.icon = window.icon;
         }
-        if (record.icon.isNull() && !window.icon.isNull())
-            record.icon = window.icon;
+        records.append(record);
     }
     return records;
 }

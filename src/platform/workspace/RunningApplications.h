@@ -30,7 +30,7 @@ struct RunningApplicationRecord {
 
 // One managed client window as the window server describes it; the input of grouping.
 struct ClientWindowInfo {
-    std::int32_t pid = 0;   // _NET_WM_PID; 0 when the client sets none
+    std::int32_t pid = 0;   // the owner: the server's pid of the client, else _NET_WM_PID; 0 when unknown
     QString instance;       // WM_CLASS, first string
     QString windowClass;    // WM_CLASS, second string
     bool inTaskbar = true;  // a normal (or dialog) window without _NET_WM_STATE_SKIP_TASKBAR
@@ -44,10 +44,24 @@ public:
     virtual QList<RunningApplicationRecord> runningApplications() = 0;
 };
 
-// Groups client windows by process, in the order each process's first window comes: the first
-// window with a WM_CLASS names the application (through the desktop-entry index), the desktop
-// entry's icon wins over the window's, and one taskbar window makes the process regular.
-// Windows without a pid stand on their own.
+// What names one application. Neither answer is ever an empty string: an application without
+// an identifier has none, so that no exception can be made for it or match it.
+struct ApplicationNaming {
+    std::optional<QString> bundleIdentifier;
+    std::optional<QString> localizedName;
+    bool fromDesktopEntry = false;  // the identifier is a desktop-entry id
+};
+
+// Names one application from its managed client windows in the window manager's client-list
+// order (oldest first): the first window with a WM_CLASS names it, through the desktop-entry
+// index. The running-applications list and the window server's front application both answer
+// through this, so that an exception made from the list is the one the front application
+// matches, whichever of its windows is active.
+ApplicationNaming nameApplication(const QList<ClientWindowInfo> &windowsOfOneProcess);
+
+// Groups client windows by process, in the order each process's first window comes, names each
+// with nameApplication(); the desktop entry's icon wins over the windows', and one taskbar
+// window makes the process regular. Windows without a pid stand on their own.
 QList<RunningApplicationRecord> groupClientWindows(const QList<ClientWindowInfo> &windows);
 
 // The icon named by the Icon key of the desktop entry with this id, from the icon theme or an

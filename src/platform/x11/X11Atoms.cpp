@@ -34,6 +34,7 @@ constexpr const char *kNames[] = {
     "_NET_WM_WINDOW_TYPE_NORMAL",
     "_NET_WM_STATE",
     "_NET_WM_STATE_ABOVE",
+    "_NET_WM_STATE_MODAL",
     "_NET_WM_STATE_SKIP_TASKBAR",
     "_NET_WM_STATE_SKIP_PAGER",
     "_NET_RESTACK_WINDOW",

@@ -29,7 +29,8 @@ std::optional<ScreenInfo> screenOverlappingMost(const QList<ScreenInfo> &screens
 
 }  // namespace
 
-X11OverlayPanel::X11OverlayPanel(X11WindowServer *server, const QRect &frame) : m_server(server), m_frame(frame) {
+X11OverlayPanel::X11OverlayPanel(X11WindowServer *server, const QRect &frame)
+    : m_server(server), m_generation(server->connectionGeneration()), m_frame(frame) {
     xcb_connection_t *c = server->connection();
     const X11Atoms &atoms = server->atoms();
     m_window = xcb_generate_id(c);
@@ -69,23 +70,31 @@ X11OverlayPanel::X11OverlayPanel(X11WindowServer *server, const QRect &frame) : 
 }
 
 X11OverlayPanel::~X11OverlayPanel() {
-    if (m_server)
-        m_server->destroyPanel(m_window);
+    if (X11WindowServer *s = server())
+        s->destroyPanel(m_window);
+}
+
+X11WindowServer *X11OverlayPanel::server() const {
+    // The window went with its connection; its id may name a new window of ours on the next one.
+    if (!m_server || m_server->connectionGeneration() != m_generation)
+        return nullptr;
+    return m_server;
 }
 
 void X11OverlayPanel::setBackgroundColor(const QColor &color) {
     const bool opacityChanges = color.alphaF() != m_color.alphaF();
     m_color = color;
-    if (!m_server)
+    X11WindowServer *s = server();
+    if (!s)
         return;
-    xcb_connection_t *c = m_server->connection();
-    const std::uint32_t pixel = m_server->pixelFor(color);
+    xcb_connection_t *c = s->connection();
+    const std::uint32_t pixel = s->pixelFor(color);
     xcb_change_window_attributes(c, m_window, XCB_CW_BACK_PIXEL, &pixel);
     // Repaint at once: the server fills the cleared window with the new background.
     xcb_clear_area(c, 0, m_window, 0, 0, 0, 0);
     if (opacityChanges)
         applyOpacity();
-    m_server->scheduleFlush();
+    s->scheduleFlush();
 }
 
 void X11OverlayPanel::setAlphaValue(double alpha) {
@@ -94,22 +103,23 @@ void X11OverlayPanel::setAlphaValue(double alpha) {
 }
 
 void X11OverlayPanel::applyOpacity() {
-    if (!m_server)
+    X11WindowServer *s = server();
+    if (!s)
         return;
     // The tint's own alpha multiplies the panel's, as a translucent background would.
     const std::uint32_t opacity = X11WindowServer::opacityFromAlpha(m_alpha * m_color.alphaF());
-    xcb_change_property(m_server->connection(), XCB_PROP_MODE_REPLACE, m_window,
-                        m_server->atoms()[Atom::_NET_WM_WINDOW_OPACITY], XCB_ATOM_CARDINAL, 32, 1, &opacity);
-    m_server->setPanelAlpha(m_window, X11WindowServer::alphaFromOpacity(opacity));
-    m_server->scheduleFlush();
+    xcb_change_property(s->connection(), XCB_PROP_MODE_REPLACE, m_window, s->atoms()[Atom::_NET_WM_WINDOW_OPACITY],
+                        XCB_ATOM_CARDINAL, 32, 1, &opacity);
+    s->setPanelAlpha(m_window, X11WindowServer::alphaFromOpacity(opacity));
+    s->scheduleFlush();
 }
 
 void X11OverlayPanel::setFrame(const QRect &frame) {
     if (frame == m_frame)
         return;
     m_frame = frame;
-    if (m_server)
-        m_server->movePanel(m_window, frame);
+    if (X11WindowServer *s = server())
+        s->movePanel(m_window, frame);
 }
 
 std::optional<ScreenInfo> X11OverlayPanel::screen() const {
@@ -119,25 +129,27 @@ std::optional<ScreenInfo> X11OverlayPanel::screen() const {
 }
 
 void X11OverlayPanel::orderOut() {
-    if (m_server && m_visible)
-        m_server->unmapPanel(m_window);
+    X11WindowServer *s = server();
+    if (s && m_visible)
+        s->unmapPanel(m_window);
     m_visible = false;
 }
 
 void X11OverlayPanel::orderFrontRegardless() {
     m_visible = true;
-    if (m_server)
-        m_server->placePanel(m_window, X11WindowServer::Placement::Front);
+    if (X11WindowServer *s = server())
+        s->placePanel(m_window, X11WindowServer::Placement::Front);
 }
 
 void X11OverlayPanel::orderBelow(WindowNumber number) {
     m_visible = true;
-    if (!m_server)
+    X11WindowServer *s = server();
+    if (!s)
         return;
     if (number == 0)
-        m_server->placePanel(m_window, X11WindowServer::Placement::Bottom);
+        s->placePanel(m_window, X11WindowServer::Placement::Bottom);
     else
-        m_server->placePanel(m_window, X11WindowServer::Placement::Below, xcb_window_t(number));
+        s->placePanel(m_window, X11WindowServer::Placement::Below, xcb_window_t(number));
 }
 
 void X11OverlayPanel::center() {

@@ -36,8 +36,11 @@ public:
 
 private:
     void applyOpacity();
+    // The server, while the connection the window was made on lasts; nothing after.
+    X11WindowServer *server() const;
 
     QPointer<X11WindowServer> m_server;
+    std::uint64_t m_generation = 0;
     std::uint32_t m_window = 0;
     QRect m_frame;
     QColor m_color = Qt::black;

@@ -4,7 +4,6 @@
 #include "platform/PlatformLog.h"
 
 #include <QGuiApplication>
-#include <QPlatformSurfaceEvent>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -31,6 +30,7 @@ struct StateAtoms {
     xcb_atom_t state = XCB_ATOM_NONE;
     xcb_atom_t skipTaskbar = XCB_ATOM_NONE;
     xcb_atom_t skipPager = XCB_ATOM_NONE;
+    xcb_atom_t activeWindow = XCB_ATOM_NONE;
     bool valid() const { return state && skipTaskbar && skipPager; }
 };
 
@@ -40,26 +40,87 @@ xcb_connection_t *qtConnection()
     return x11 ? x11->connection() : nullptr;
 }
 
-// Interned once per connection; all three requests go out before the first reply is read.
+// Interned once per connection; all requests go out before the first reply is read.
 const StateAtoms &stateAtoms(xcb_connection_t *c)
 {
     static xcb_connection_t *forConnection = nullptr;
     static StateAtoms atoms;
     if (forConnection == c)
         return atoms;
-    const std::array<const char *, 3> names{"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR",
-                                            "_NET_WM_STATE_SKIP_PAGER"};
-    std::array<xcb_intern_atom_cookie_t, 3> cookies{};
+    const std::array<const char *, 4> names{"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR",
+                                            "_NET_WM_STATE_SKIP_PAGER", "_NET_ACTIVE_WINDOW"};
+    std::array<xcb_intern_atom_cookie_t, 4> cookies{};
     for (std::size_t i = 0; i < names.size(); ++i)
         cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
-    std::array<xcb_atom_t, 3> answers{};
+    std::array<xcb_atom_t, 4> answers{};
     for (std::size_t i = 0; i < names.size(); ++i) {
         auto r = reply(xcb_intern_atom_reply(c, cookies[i], nullptr));
         answers[i] = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
-    atoms = {answers[0], answers[1], answers[2]};
+    atoms = {answers[0], answers[1], answers[2], answers[3]};
     forConnection = c;
     return atoms;
+}
+
+// A connection of our own to the display Qt uses, with an unmapped window whose property
+// changes tell the server's time: Qt's connection cannot be waited on for one event, its
+// events are read elsewhere.
+class TimeSource {
+public:
+    ~TimeSource()
+    {
+        if (m_c)
+            xcb_disconnect(m_c);
+    }
+
+    xcb_connection_t *connection() { return open() ? m_c : nullptr; }
+
+    // The server's current time, or XCB_CURRENT_TIME when it cannot be had.
+    xcb_timestamp_t now()
+    {
+        if (!open())
+            return XCB_CURRENT_TIME;
+        // Appending nothing changes nothing, yet the server reports the change with its time.
+        xcb_change_property(m_c, XCB_PROP_MODE_APPEND, m_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_flush(m_c);
+        while (xcb_generic_event_t *raw = xcb_wait_for_event(m_c)) {
+            const Reply<xcb_generic_event_t> event(raw, &std::free);
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event.get());
+                if (notify->window == m_window)
+                    return notify->time;
+            }
+        }
+        return XCB_CURRENT_TIME;  // the connection broke
+    }
+
+private:
+    bool open()
+    {
+        if (m_c && !xcb_connection_has_error(m_c))
+            return true;
+        if (m_c)
+            xcb_disconnect(m_c);
+        // Qt connects to $DISPLAY unless told otherwise on its command line; so do we.
+        m_c = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_c))
+            return false;
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
+        m_window = xcb_generate_id(m_c);
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(m_c, 0, m_window, screen->root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        return true;
+    }
+
+    xcb_connection_t *m_c = nullptr;
+    xcb_window_t m_window = 0;
+};
+
+TimeSource &timeSource()
+{
+    static TimeSource source;
+    return source;
 }
 
 bool isManagedTopLevel(const QWindow *window)
@@ -74,9 +135,14 @@ X11ProcessType::X11ProcessType()
 {
     if (qGuiApp)
         qGuiApp->installEventFilter(this);
+    setCurrent(this);
 }
 
-X11ProcessType::~X11ProcessType() = default;
+X11ProcessType::~X11ProcessType()
+{
+    if (current() == this)
+        setCurrent(nullptr);
+}
 
 bool X11ProcessType::transformProcessType(Type type)
 {
@@ -86,7 +152,7 @@ bool X11ProcessType::transformProcessType(Type type)
     bool allDone = true;
     for (QWindow *window : QGuiApplication::topLevelWindows()) {
         if (isManagedTopLevel(window))
-            allDone = applyTo(window) && allDone;
+            allDone = applyTo(window, window->isVisible()) && allDone;
     }
     return allDone;
 }
@@ -106,24 +172,67 @@ void X11ProcessType::activateIgnoringOtherApps()
     }
     if (!target)
         return;
-    target->raise();
-    target->requestActivate();
+    activateWindow(target);
+}
+
+void X11ProcessType::activateWindow(QWindow *window)
+{
+    if (!window)
+        return;
+    window->raise();
+    xcb_connection_t *c = qtConnection();
+    const xcb_timestamp_t now = c ? timeSource().now() : XCB_CURRENT_TIME;
+    xcb_connection_t *own = timeSource().connection();
+    if (!c || !own || now == XCB_CURRENT_TIME || !stateAtoms(c).activeWindow || !window->handle()) {
+        window->requestActivate();
+        return;
+    }
+    // Sent after Qt's own requests on the window, so that the window manager sees it raised
+    // (and, for a window just shown, mapped) before it is asked to activate it.
+    xcb_flush(c);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    const QWindow *focus = QGuiApplication::focusWindow();
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window->winId());
+    message.type = stateAtoms(c).activeWindow;  // atoms are the server's, the same on every connection
+    message.data.data32[0] = 1;  // source: a normal application
+    message.data.data32[1] = now;
+    message.data.data32[2] = focus && focus->handle() ? static_cast<std::uint32_t>(focus->winId()) : 0;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(own)).data;
+    xcb_send_event(own, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(own);
+}
+
+bool X11ProcessType::holdsKeyboardFocus() const
+{
+    xcb_connection_t *c = qtConnection();
+    if (!c)
+        return false;
+    auto focus = reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    if (!focus)
+        return false;
+    for (const QWindow *window : QGuiApplication::allWindows()) {
+        if (window->handle() && static_cast<xcb_window_t>(window->winId()) == focus->focus)
+            return true;
+    }
+    return false;
 }
 
 bool X11ProcessType::eventFilter(QObject *watched, QEvent *event)
 {
-    // A new native window: give it the current state while it is still unmapped.
-    if (event->type() == QEvent::PlatformSurface && m_type != ForegroundApplication) {
-        auto *surfaceEvent = static_cast<QPlatformSurfaceEvent *>(event);
-        if (surfaceEvent->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated) {
-            if (auto *window = qobject_cast<QWindow *>(watched); window && isManagedTopLevel(window))
-                applyTo(window);
-        }
+    // A window about to be mapped (Qt sends Show before it maps): the window manager dropped
+    // its state when it was last unmapped, so it gets the current one again.
+    if (event->type() == QEvent::Show && m_type != ForegroundApplication) {
+        if (auto *window = qobject_cast<QWindow *>(watched); window && isManagedTopLevel(window))
+            applyTo(window, false);
     }
     return QObject::eventFilter(watched, event);
 }
 
-bool X11ProcessType::applyTo(QWindow *window)
+bool X11ProcessType::applyTo(QWindow *window, bool mapped)
 {
     xcb_connection_t *c = qtConnection();
     if (!c)
@@ -134,7 +243,7 @@ bool X11ProcessType::applyTo(QWindow *window)
     const auto id = static_cast<xcb_window_t>(window->winId());
     const bool skip = m_type != ForegroundApplication;
 
-    if (window->isVisible()) {
+    if (mapped) {
         // EWMH: once mapped, the window manager owns _NET_WM_STATE; ask it through the root.
         xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
         xcb_client_message_event_t message{};

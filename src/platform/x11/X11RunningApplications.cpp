@@ -32,6 +32,7 @@ bool contains(const std::vector<std::uint32_t> &values, std::uint32_t value)
 struct X11RunningApplications::Connection {
     xcb_connection_t *c = nullptr;
     xcb_window_t root = 0;
+    bool hasRes = false;
     std::array<xcb_atom_t, AtomCount> atoms{};
     ~Connection()
     {
@@ -71,6 +72,7 @@ bool X11RunningApplications::connectIfNeeded()
     if (!it.rem)
         return false;
     connection->root = it.data->root;
+    xcb_prefetch_extension_data(connection->c, &xcb_res_id);
     std::array<xcb_intern_atom_cookie_t, AtomCount> cookies;
     for (std::size_t i = 0; i < AtomCount; ++i)
         cookies[i] = xcb_intern_atom(connection->c, 0, std::uint16_t(std::strlen(kAtomNames[i])), kAtomNames[i]);
@@ -78,6 +80,8 @@ bool X11RunningApplications::connectIfNeeded()
         auto reply = takeReply<xcb_intern_atom_reply_t>(connection->c, cookies[i], xcb_intern_atom_reply);
         connection->atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
+    const auto *res = xcb_get_extension_data(connection->c, &xcb_res_id);
+    connection->hasRes = res && res->present;
     m_connection = std::move(connection);
     return true;
 }
@@ -93,12 +97,14 @@ QList<ClientWindowInfo> X11RunningApplications::clientWindows()
 
     // Every request first, then the replies: one round trip for the whole list.
     struct Pending {
+        std::optional<xcb_res_query_client_ids_cookie_t> res;
         xcb_get_property_cookie_t pid, wmClass, type, state, icon;
     };
     std::vector<Pending> pending;
     pending.reserve(clients.size());
     for (xcb_window_t window : clients) {
         pending.push_back({
+            m_connection->hasRes ? std::optional(queryClientPid(c, window)) : std::nullopt,
             xcb_get_property(c, 0, window, atoms[WmPid], XCB_ATOM_CARDINAL, 0, 1),
             xcb_get_property(c, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256),
             xcb_get_property(c, 0, window, atoms[WmWindowType], XCB_ATOM_ATOM, 0, 32),
@@ -110,11 +116,11 @@ QList<ClientWindowInfo> X11RunningApplications::clientWindows()
     for (const Pending &p : pending) {
         ClientWindowInfo info;
         auto pid = takeProperty(c, p.pid);
-        info.pid = std::int32_t(cardinalValue(pid.get()).value_or(0));
+        info.pid = windowOwnerPid(c, p.res, pid.get());
         auto wmClass = takeProperty(c, p.wmClass);
-        const QList<QByteArray> parts = bytesValue(wmClass.get()).split('\0');
-        info.instance = parts.size() > 0 ? QString::fromLocal8Bit(parts[0]) : QString();
-        info.windowClass = parts.size() > 1 ? QString::fromLocal8Bit(parts[1]) : QString();
+        const WmClass names = wmClassValue(wmClass.get());
+        info.instance = names.instance;
+        info.windowClass = names.windowClass;
         auto type = takeProperty(c, p.type);
         const std::vector<std::uint32_t> types = cardinalValues(type.get());
         auto state = takeProperty(c, p.state);

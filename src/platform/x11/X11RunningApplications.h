@@ -1,7 +1,8 @@
 // The running applications of an X11 session: the window manager's client list
-// (_NET_CLIENT_LIST) read on each request over a connection of its own, each client's
-// _NET_WM_PID, WM_CLASS, _NET_WM_WINDOW_TYPE, _NET_WM_STATE and _NET_WM_ICON, grouped by
-// process. Main thread only.
+// (_NET_CLIENT_LIST) read on each request over a connection of its own, each client's owner
+// (the pid the server knows, else _NET_WM_PID), WM_CLASS, _NET_WM_WINDOW_TYPE, _NET_WM_STATE
+// and _NET_WM_ICON, grouped by process and named as the window server names the front
+// application. Main thread only.
 #pragma once
 
 #include "platform/workspace/RunningApplications.h"

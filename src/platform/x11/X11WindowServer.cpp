@@ -1,5 +1,6 @@
-// The X11 window server's set-up and events: the connection and the event drain. The mirror,
-// monitors, applications and panels have files of their own beside this one.
+// The X11 window server's set-up and events: the connection (and a new one when it is lost) and
+// the event drain. The mirror, monitors, applications and panels have files of their own beside
+// this one.
 #include "platform/x11/X11WindowServer.h"
 
 #include "platform/notifications/NotificationCenter.h"
@@ -44,15 +45,37 @@ std::unique_ptr<X11WindowServer> X11WindowServer::open(const QString &display) {
             xcb_disconnect(c);
         return nullptr;
     }
-    return std::unique_ptr<X11WindowServer>(new X11WindowServer(c, screenNumber));
+    return std::unique_ptr<X11WindowServer>(new X11WindowServer(c, screenNumber, name));
 }
 
-X11WindowServer::X11WindowServer(xcb_connection_t *c, int screenNumber) : m_c(c) {
+X11WindowServer::X11WindowServer(xcb_connection_t *c, int screenNumber, const QByteArray &display)
+    : m_displayName(display) {
+    // Once a second, two requests whose replies are picked up without waiting: the monitors,
+    // since a monitor set with `xrandr --setmonitor` changes them without any RandR event;
+    // and the root's children, to check the mirror's stacking against the server's.
+    m_monitorPoll.setInterval(1000);
+    connect(&m_monitorPoll, &QTimer::timeout, this, [this] {
+        if (!usable())
+            return;
+        if (m_hasRandr && !m_monitorRequest)
+            requestMonitors();
+        if (!m_stackCheck)
+            m_stackCheck = xcb_query_tree(m_c, m_root).sequence;
+        xcb_flush(m_c);
+    });
+    m_reconnectTimer.setSingleShot(true);
+    connect(&m_reconnectTimer, &QTimer::timeout, this, &X11WindowServer::reconnect);
+    setUp(c, screenNumber);
+}
+
+void X11WindowServer::setUp(xcb_connection_t *c, int screenNumber) {
+    m_c = c;
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
     for (int i = 0; i < screenNumber && it.rem; ++i)
         xcb_screen_next(&it);
     const xcb_screen_t *screen = it.data;
     m_root = screen->root;
+    m_visual = nullptr;
     for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d))
         for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
             if (v.data->visual_id == screen->root_visual)
@@ -84,9 +107,90 @@ X11WindowServer::X11WindowServer(xcb_connection_t *c, int screenNumber) : m_c(c)
 
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11WindowServer::processEvents);
+    m_connectedSince.start();
 
     resynchronise();
     refreshMonitors(true);
+}
+
+// ---------------------------------------------------------------- losing the connection
+
+void X11WindowServer::connectionBroke() {
+    if (m_broken)
+        return;
+    m_broken = true;
+    m_notifier->setEnabled(false);
+    m_monitorPoll.stop();
+    m_list.clear();
+    // Another client can close our connection (XKillClient on a panel) while the display goes
+    // on; a connection that keeps breaking is tried again less and less often.
+    if (m_connectedSince.elapsed() >= kSteadyConnectionMs)
+        m_reconnectDelayMs = kFirstReconnectDelayMs;
+    qCWarning(lcX11) << "The X connection broke; reconnecting in" << m_reconnectDelayMs << "ms";
+    scheduleReconnect();
+}
+
+void X11WindowServer::scheduleReconnect() {
+    m_reconnectTimer.start(m_reconnectDelayMs);
+    m_reconnectDelayMs = std::min(m_reconnectDelayMs * 2, kMaxReconnectDelayMs);
+}
+
+void X11WindowServer::reconnect() {
+    int screenNumber = 0;
+    xcb_connection_t *c = xcb_connect(m_displayName.isEmpty() ? nullptr : m_displayName.constData(), &screenNumber);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c)
+            xcb_disconnect(c);
+        // Without its X server the program ends anyway, with the toolkit's own connection.
+        if (!m_reportedNoAnswer)
+            qCWarning(lcX11) << "The X display does not answer; trying again";
+        m_reportedNoAnswer = true;
+        scheduleReconnect();
+        return;
+    }
+    m_reportedNoAnswer = false;
+    dropConnection();
+    setUp(c, screenNumber);
+    ++m_reconnectCount;
+    qCInfo(lcX11) << "Reconnected to the X display";
+    // The panels went with the old connection. A screen change makes a running engine build
+    // new ones, and the next tick places them.
+    QMetaObject::invokeMethod(this, [] {
+        NotificationCenter::defaultCenter().post(QString::fromLatin1(kScreenParametersDidChangeNotification));
+    }, Qt::QueuedConnection);
+}
+
+void X11WindowServer::dropConnection() {
+    delete m_notifier;
+    m_notifier = nullptr;
+    if (m_c)
+        xcb_disconnect(m_c);
+    m_c = nullptr;
+    m_broken = false;
+    // Window ids of the old connection may come back on the new one: panels made on the old
+    // one see the generation change and send nothing more.
+    ++m_connectionGeneration;
+    m_stack.clear();
+    m_windows.clear();
+    m_clientOwner.clear();
+    m_panels.clear();
+    m_list.clear();
+    m_listDirty = true;
+    m_clientListDirty = false;
+    m_doubt = true;
+    m_discardBefore = 0;
+    m_activeWindow = 0;
+    m_activeDirty = true;
+    m_clientList.clear();
+    m_clientListStale = true;
+    m_unreadClients.clear();
+    m_applications.clear();
+    m_monitors.clear();
+    m_screens.clear();
+    m_mainScreenIndex = -1;
+    m_monitorsDirty = true;
+    m_monitorRequest.reset();
+    m_stackCheck.reset();
 }
 
 X11WindowServer::~X11WindowServer() {
@@ -186,12 +290,8 @@ void X11WindowServer::drainEvents(bool readSocket) {
             std::free(reply);
         }
     }
-    if (xcb_connection_has_error(m_c)) {
-        qCWarning(lcX11) << "The X connection broke; the window list stays empty from now on";
-        m_broken = true;
-        m_notifier->setEnabled(false);
-        m_list.clear();
-    }
+    if (xcb_connection_has_error(m_c))
+        connectionBroke();
 }
 
 void X11WindowServer::handleEvent(const xcb_generic_event_t *event) {
@@ -348,6 +448,9 @@ void X11WindowServer::handleEvent(const xcb_generic_event_t *event) {
             if (e->atom == m_atoms[Atom::_NET_ACTIVE_WINDOW]) {
                 m_activeDirty = true;
             } else if (e->atom == m_atoms[Atom::_NET_CLIENT_LIST]) {
+                // Read again only when an application is to be named.
+                m_clientListStale = true;
+                m_applications.clear();
                 // Only frames whose client we do not know need it.
                 for (const auto &[id, t] : m_windows) {
                     if (t.viewable && !t.ours && !t.overrideRedirect && t.client == id) {
@@ -359,9 +462,17 @@ void X11WindowServer::handleEvent(const xcb_generic_event_t *event) {
             break;
         }
         const xcb_atom_t a = e->atom;
+        // What names an application changed: name them afresh. Not for other windows (openbox
+        // rewrites its own support window's WM_CLASS at every activation).
+        if ((a == XCB_ATOM_WM_CLASS || a == m_atoms[Atom::_NET_WM_PID]) &&
+            std::find(m_clientList.begin(), m_clientList.end(), e->window) != m_clientList.end()) {
+            m_unreadClients.erase(e->window);
+            m_applications.clear();
+        }
         if (a != m_atoms[Atom::_NET_WM_NAME] && a != XCB_ATOM_WM_NAME && a != XCB_ATOM_WM_CLASS &&
             a != m_atoms[Atom::_NET_WM_PID] && a != m_atoms[Atom::_NET_WM_WINDOW_OPACITY] &&
-            a != m_atoms[Atom::_NET_WM_WINDOW_TYPE] && a != m_atoms[Atom::_NET_WM_STATE])
+            a != m_atoms[Atom::_NET_WM_WINDOW_TYPE] && a != m_atoms[Atom::_NET_WM_STATE] &&
+            a != XCB_ATOM_WM_TRANSIENT_FOR)
             break;
         TopLevel *t = topLevelOfClient(e->window);
         if (!t) {

@@ -4,21 +4,25 @@
 // its socket notifier says there is data; the calls of a tick only take what xcb has already
 // read, so an unchanged tick makes no system call. RandR monitors answer the screens, read again
 // when a RandR event or a ConfigureNotify of the root comes (`xrandr --setmonitor` sends only the
-// latter). Overlay panels are override-redirect windows of ours. Main thread only.
+// latter). Overlay panels are override-redirect windows of ours. A connection that breaks while
+// the display still answers (another client killed it) is opened anew. Main thread only.
 //
 // Levels from the EWMH type (the first known one in the list) and state:
 //   DOCK -> status (25); MENU, DROPDOWN_MENU, POPUP_MENU, TOOLTIP, NOTIFICATION, COMBO, DND
 //   -> pop-up menu (101); UTILITY, TOOLBAR, SPLASH -> floating (3); DESKTOP -> -1000 (under
 //   everything); NORMAL, DIALOG -> normal (0); no known type: pop-up menu for an
 //   override-redirect window, else normal; a normal window with _NET_WM_STATE_ABOVE -> floating.
-// Owner: pid from _NET_WM_PID of the client, else X-Resource; name from the WM_CLASS class,
-// else /proc/<pid>/comm.
+// Owner: the client's pid as the server knows it (X-Resource), else _NET_WM_PID of the client;
+// name from the WM_CLASS class, else /proc/<pid>/comm. The front application is named from its
+// process's managed windows in _NET_CLIENT_LIST order, as the running-applications list names it.
 #pragma once
 
 #include "platform/WindowServer.h"
+#include "platform/workspace/RunningApplications.h"
 #include "platform/x11/X11Atoms_p.h"
 #include "platform/x11/XcbHelpers_p.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QRect>
 #include <QString>
@@ -54,7 +58,9 @@ public:
     // else the first.
     QList<ScreenInfo> screens() override;
     std::optional<ScreenInfo> mainScreen() override;
-    // The owner of the root's _NET_ACTIVE_WINDOW.
+    // The owner of the root's _NET_ACTIVE_WINDOW, named by platform::nameApplication() from
+    // that process's managed windows (all of them, iconified ones included) in the client
+    // list's order; kept until the client list or a class or pid property changes.
     std::optional<RunningApplication> frontmostApplication() override;
     ProcessIdentity activeApplicationIdentity() override;
     ProcessIdentity identityForPid(std::int32_t pid) override;
@@ -69,6 +75,10 @@ public:
     // waits for a reply.
     int resynchronisationCount() const { return m_resyncCount; }
     int listRebuildCount() const { return m_listRebuilds; }
+    // Times a lost connection to a display that still answered was opened anew.
+    int reconnectCount() const { return m_reconnectCount; }
+    // Grows by one at each new connection; a panel made before it sends nothing more.
+    std::uint64_t connectionGeneration() const { return m_connectionGeneration; }
     std::uint64_t roundTripCount() const { return m_roundTrips; }
     // Sends what is buffered, waits until the server has handled it, then reads the events.
     void sync();
@@ -108,10 +118,17 @@ private:
         bool needsGeometry = false;
         QString instance, windowClass;     // WM_CLASS
         WindowDescription description;     // all but the bounds
-        std::optional<RunningApplication> application;  // as frontmostApplication() answers it
     };
 
-    X11WindowServer(xcb_connection_t *c, int screenNumber);
+    X11WindowServer(xcb_connection_t *c, int screenNumber, const QByteArray &display);
+    // Everything that belongs to one connection: made by setUp, undone by dropConnection.
+    void setUp(xcb_connection_t *c, int screenNumber);
+    void dropConnection();
+    // A lost connection is opened anew with a back-off, the mirror read afresh and a screen
+    // change posted so that a running engine makes its panels again.
+    void connectionBroke();
+    void scheduleReconnect();
+    void reconnect();
     // Reads the socket and handles every event (the socket notifier's slot).
     void processEvents();
     // Handles the events xcb has read; with `readSocket`, reads the socket first.
@@ -126,6 +143,9 @@ private:
     static bool sameRecord(const TopLevel &a, const TopLevel &b);
     void attachClients(const std::vector<std::uint32_t> &clients);
     void refreshClientList();
+    void setClientList(std::vector<std::uint32_t> clients);
+    RunningApplication nameApplicationOf(const TopLevel &active);
+    QList<ClientWindowInfo> clientWindowsOfPid(std::int32_t pid);
     void rebuildList();
     void refreshActiveWindow();
     void refreshMonitors(bool wait);
@@ -179,6 +199,14 @@ private:
     xcb_window_t m_activeWindow = 0;
     bool m_activeDirty = true;
 
+    // The window manager's managed clients, oldest first, and what names an application: the
+    // owner and WM_CLASS of clients the mirror has not read (unmapped ones), and the names
+    // given since the last change of either, by pid.
+    std::vector<xcb_window_t> m_clientList;
+    bool m_clientListStale = true;
+    std::unordered_map<xcb_window_t, ClientWindowInfo> m_unreadClients;
+    std::unordered_map<std::int32_t, RunningApplication> m_applications;
+
     struct Monitor {
         xcb_atom_t name = 0;
         QRect frame;
@@ -194,6 +222,17 @@ private:
     int m_resyncCount = 0;
     int m_listRebuilds = 0;
     std::uint64_t m_roundTrips = 0;
+
+    static constexpr int kFirstReconnectDelayMs = 100;
+    static constexpr int kMaxReconnectDelayMs = 10000;
+    static constexpr qint64 kSteadyConnectionMs = 30000;  // up this long: the back-off starts over
+    QByteArray m_displayName;
+    QTimer m_reconnectTimer;
+    QElapsedTimer m_connectedSince;
+    int m_reconnectDelayMs = kFirstReconnectDelayMs;
+    bool m_reportedNoAnswer = false;
+    int m_reconnectCount = 0;
+    std::uint64_t m_connectionGeneration = 0;
 };
 
 }  // namespace platform::x11

@@ -43,21 +43,103 @@ std::optional<RunningApplication> X11WindowServer::frontmostApplication() {
             return std::nullopt;
         rebuildList();
     }
-    // Kept with the record until its properties are read again, so that the call each tick
-    // costs a lookup; a desktop entry installed later shows from the next change of the window.
-    if (!t->application) {
-        RunningApplication app;
-        app.pid = t->description.ownerPid;
-        if (!t->windowClass.isEmpty() || !t->instance.isEmpty()) {
-            const DesktopEntryMatch match = DesktopEntryIndex::shared().matchForWindowClass(t->instance, t->windowClass);
-            app.bundleIdentifier = match.bundleIdentifier;
-            app.localizedName = match.name;
-        } else {
-            app.localizedName = t->description.ownerName;
-        }
-        t->application = app;
+    // Kept by pid until the client list or a class changes, so that the call each tick costs a
+    // lookup; a desktop entry installed later shows from the next such change.
+    const std::int32_t pid = t->description.ownerPid;
+    if (pid > 0) {
+        if (const auto it = m_applications.find(pid); it != m_applications.end())
+            return it->second;
     }
-    return t->application;
+    const RunningApplication app = nameApplicationOf(*t);
+    if (pid > 0 && usable())
+        m_applications[pid] = app;
+    return app;
+}
+
+RunningApplication X11WindowServer::nameApplicationOf(const TopLevel &active) {
+    RunningApplication app;
+    app.pid = active.description.ownerPid;
+    QList<ClientWindowInfo> windows;
+    // Windows without a known owner each stand for themselves, as in the running-applications list.
+    if (app.pid > 0)
+        windows = clientWindowsOfPid(app.pid);
+    if (windows.isEmpty()) {
+        // Not among the managed clients (no window manager, or an unmanaged window has the focus).
+        ClientWindowInfo own;
+        own.pid = app.pid;
+        own.instance = active.instance;
+        own.windowClass = active.windowClass;
+        windows.append(own);
+    }
+    const ApplicationNaming naming = nameApplication(windows);
+    app.bundleIdentifier = naming.bundleIdentifier.value_or(QString());
+    app.localizedName = naming.localizedName.value_or(active.description.ownerName);
+    return app;
+}
+
+QList<ClientWindowInfo> X11WindowServer::clientWindowsOfPid(std::int32_t pid) {
+    if (m_listDirty)
+        rebuildList();
+    if (m_clientListStale)
+        refreshClientList();
+    // Clients the mirror has not read (iconified, on another desktop) are read once, in one
+    // round, and kept until their class or pid changes or they leave the list.
+    struct Pending {
+        xcb_window_t client;
+        std::optional<xcb_res_query_client_ids_cookie_t> res;
+        xcb_get_property_cookie_t pid, wmClass;
+    };
+    // The mirror's record of a client, when it has read one: the client's frame, or the client
+    // itself where no window manager framed it.
+    const auto readRecord = [this](xcb_window_t client) -> const TopLevel * {
+        const TopLevel *t = topLevelOfClient(client);
+        if (!t && (t = find(client)) && t->client != client)
+            t = nullptr;
+        return t && t->fetched ? t : nullptr;
+    };
+    std::vector<Pending> pending;
+    const std::uint32_t propertyMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    for (const xcb_window_t client : m_clientList) {
+        if (readRecord(client) || m_unreadClients.count(client))
+            continue;
+        // Selected before the read, so that a change after it is heard of.
+        discardErrors(m_c, xcb_change_window_attributes_checked(m_c, client, XCB_CW_EVENT_MASK, &propertyMask));
+        Pending p{client, std::nullopt, {}, {}};
+        if (m_hasRes)
+            p.res = queryClientPid(m_c, client);
+        p.pid = xcb_get_property(m_c, 0, client, m_atoms[Atom::_NET_WM_PID], XCB_ATOM_CARDINAL, 0, 1);
+        p.wmClass = xcb_get_property(m_c, 0, client, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256);
+        pending.push_back(p);
+    }
+    for (const Pending &p : pending) {
+        auto netWmPid = takeProperty(m_c, p.pid);
+        auto wmClass = takeProperty(m_c, p.wmClass);
+        ClientWindowInfo info;
+        info.pid = windowOwnerPid(m_c, p.res, netWmPid.get());
+        const WmClass names = wmClassValue(wmClass.get());
+        info.instance = names.instance;
+        info.windowClass = names.windowClass;
+        m_unreadClients[p.client] = info;
+    }
+    if (!pending.empty()) {
+        countRoundTrip();
+        scheduleEventDrain();
+    }
+
+    QList<ClientWindowInfo> windows;
+    for (const xcb_window_t client : m_clientList) {
+        ClientWindowInfo info;
+        if (const TopLevel *frame = readRecord(client)) {
+            info.pid = frame->description.ownerPid;
+            info.instance = frame->instance;
+            info.windowClass = frame->windowClass;
+        } else if (const auto it = m_unreadClients.find(client); it != m_unreadClients.end()) {
+            info = it->second;
+        }
+        if (info.pid == pid)
+            windows.append(info);
+    }
+    return windows;
 }
 
 ProcessIdentity X11WindowServer::activeApplicationIdentity() {

@@ -23,7 +23,7 @@ namespace {
 constexpr std::int64_t kDesktopWindowLevel = -1000;
 
 // The properties of a client that go into its window record.
-constexpr int kPropertyCount = 7;
+constexpr int kPropertyCount = 8;
 
 }  // namespace
 
@@ -171,12 +171,15 @@ void X11WindowServer::resynchronise() {
     countRoundTrip();
     scheduleEventDrain();
     if (!tree) {
-        m_broken = xcb_connection_has_error(m_c);
+        if (xcb_connection_has_error(m_c))
+            connectionBroke();
         return;
     }
     const xcb_window_t *children = xcb_query_tree_children(tree.get());
     const int childCount = xcb_query_tree_children_length(tree.get());
     const std::vector<std::uint32_t> clientList = cardinalValues(clients.get());
+    m_unreadClients.clear();
+    setClientList(clientList);
     m_activeWindow = cardinalValue(active.get()).value_or(0);
     m_activeDirty = false;
 
@@ -250,7 +253,21 @@ void X11WindowServer::refreshClientList() {
     auto cookie = xcb_get_property(m_c, 0, m_root, m_atoms[Atom::_NET_CLIENT_LIST], XCB_ATOM_WINDOW, 0, 65536);
     auto reply = takeProperty(m_c, cookie);
     countRoundTrip();
-    attachClients(cardinalValues(reply.get()));
+    const std::vector<std::uint32_t> clients = cardinalValues(reply.get());
+    setClientList(clients);
+    attachClients(clients);
+}
+
+void X11WindowServer::setClientList(std::vector<std::uint32_t> clients) {
+    m_clientList.assign(clients.begin(), clients.end());
+    m_clientListStale = false;
+    for (auto it = m_unreadClients.begin(); it != m_unreadClients.end();) {
+        if (std::find(m_clientList.begin(), m_clientList.end(), it->first) == m_clientList.end())
+            it = m_unreadClients.erase(it);
+        else
+            ++it;
+    }
+    m_applications.clear();
 }
 
 bool X11WindowServer::fetchProperties() {
@@ -287,10 +304,9 @@ bool X11WindowServer::fetchProperties() {
         r.properties[4] = xcb_get_property(m_c, 0, c, m_atoms[Atom::_NET_WM_WINDOW_OPACITY], XCB_ATOM_CARDINAL, 0, 1);
         r.properties[5] = xcb_get_property(m_c, 0, c, m_atoms[Atom::_NET_WM_WINDOW_TYPE], XCB_ATOM_ATOM, 0, 32);
         r.properties[6] = xcb_get_property(m_c, 0, c, m_atoms[Atom::_NET_WM_STATE], XCB_ATOM_ATOM, 0, 64);
-        if (m_hasRes) {
-            xcb_res_client_id_spec_t spec{c, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-            r.res = xcb_res_query_client_ids(m_c, 1, &spec);
-        }
+        r.properties[7] = xcb_get_property(m_c, 0, c, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1);
+        if (m_hasRes)
+            r.res = queryClientPid(m_c, c);
         requests.push_back(r);
     }
     if (requests.empty())
@@ -307,22 +323,11 @@ bool X11WindowServer::fetchProperties() {
         for (int i = 0; i < kPropertyCount; ++i)
             p[i] = takeProperty(m_c, r.properties[i]);
         const TopLevel before = t;
-        std::int32_t resPid = 0;
-        if (r.res) {
-            auto ids = takeReply<xcb_res_query_client_ids_reply_t>(m_c, *r.res, xcb_res_query_client_ids_reply);
-            if (ids) {
-                for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem; xcb_res_client_id_value_next(&it)) {
-                    if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
-                        xcb_res_client_id_value_value_length(it.data) >= 1)
-                        resPid = std::int32_t(*xcb_res_client_id_value_value(it.data));
-                }
-            }
-        }
+        const std::int32_t ownerPid = windowOwnerPid(m_c, r.res, p[0].get());
         t.fetched = true;
         if (!attributes) {
             // Gone between the event and the read; its DestroyNotify is on its way.
             t.viewable = false;
-            t.application.reset();
             changed = true;
             continue;
         }
@@ -335,7 +340,7 @@ bool X11WindowServer::fetchProperties() {
 
         WindowDescription &d = t.description;
         d.number = r.window;
-        d.ownerPid = std::int32_t(cardinalValue(p[0].get()).value_or(std::uint32_t(resPid)));
+        d.ownerPid = ownerPid;
         if (p[1])
             d.name = QString::fromUtf8(bytesValue(p[1].get()));
         else if (p[2])
@@ -343,16 +348,22 @@ bool X11WindowServer::fetchProperties() {
                                                                : QString::fromLatin1(bytesValue(p[2].get()));
         else
             d.name.reset();
-        const QList<QByteArray> wmClass = bytesValue(p[3].get()).split('\0');
-        t.instance = wmClass.size() > 0 ? QString::fromLocal8Bit(wmClass.at(0)) : QString();
-        t.windowClass = wmClass.size() > 1 ? QString::fromLocal8Bit(wmClass.at(1)) : QString();
+        const WmClass wmClass = wmClassValue(p[3].get());
+        t.instance = wmClass.instance;
+        t.windowClass = wmClass.windowClass;
         d.ownerName = !t.windowClass.isEmpty() ? t.windowClass : ProcessTable::shared().commandName(d.ownerPid);
         d.alpha = p[4] ? alphaFromOpacity(cardinalValue(p[4].get()).value_or(0xffffffffu)) : 1.0f;
-        d.level = levelFor(cardinalValues(p[5].get()), cardinalValues(p[6].get()), t.overrideRedirect, &t.desktop);
-        if (!sameRecord(before, t)) {
-            t.application.reset();
+        const std::vector<std::uint32_t> states = cardinalValues(p[6].get());
+        d.level = levelFor(cardinalValues(p[5].get()), states, t.overrideRedirect, &t.desktop);
+        // A modal window attached to another (a sheet, a dialog of its document) is part of that
+        // window and has no title of its own, so the engine's target rules pick the window it
+        // belongs to and keep both above the overlay.
+        const std::uint32_t owner = cardinalValue(p[7].get()).value_or(0);
+        if (owner != 0 && owner != m_root &&
+            std::find(states.begin(), states.end(), m_atoms[Atom::_NET_WM_STATE_MODAL]) != states.end())
+            d.name.reset();
+        if (!sameRecord(before, t))
             changed = true;
-        }
     }
     countRoundTrip();
     scheduleEventDrain();

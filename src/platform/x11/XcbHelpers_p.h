@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -63,6 +64,47 @@ inline QByteArray bytesValue(const xcb_get_property_reply_t *reply) {
     if (!reply || reply->format != 8)
         return {};
     return QByteArray(static_cast<const char *>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+}
+
+// WM_CLASS: the instance name and the class, each a string ending in a NUL (so neither can hold
+// one); a missing part reads as empty.
+struct WmClass {
+    QString instance;
+    QString windowClass;
+};
+inline WmClass wmClassValue(const xcb_get_property_reply_t *reply) {
+    const QList<QByteArray> parts = bytesValue(reply).split('\0');
+    return {parts.size() > 0 ? QString::fromLocal8Bit(parts.at(0)) : QString(),
+            parts.size() > 1 ? QString::fromLocal8Bit(parts.at(1)) : QString()};
+}
+
+// The X-Resource query for a window's client pid, sent with the window's other requests.
+inline xcb_res_query_client_ids_cookie_t queryClientPid(xcb_connection_t *c, xcb_window_t window) {
+    xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    return xcb_res_query_client_ids(c, 1, &spec);
+}
+
+// The owner of a window: the pid the X server knows for the client that made it (X-Resource),
+// which no client can choose; only where the server does not know it (a remote client, a
+// server without the extension) the _NET_WM_PID the client declares. 0 when neither says.
+inline std::int32_t windowOwnerPid(xcb_connection_t *c, std::optional<xcb_res_query_client_ids_cookie_t> res,
+                                   const xcb_get_property_reply_t *netWmPid) {
+    std::int32_t pid = 0;
+    if (res) {
+        xcb_generic_error_t *error = nullptr;
+        XcbPtr<xcb_res_query_client_ids_reply_t> ids(xcb_res_query_client_ids_reply(c, *res, &error));
+        std::free(error);
+        if (ids) {
+            for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem; xcb_res_client_id_value_next(&it)) {
+                if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
+                    xcb_res_client_id_value_value_length(it.data) >= 1)
+                    pid = std::int32_t(*xcb_res_client_id_value_value(it.data));
+            }
+        }
+    }
+    if (pid > 0)
+        return pid;
+    return std::int32_t(cardinalValue(netWmPid).value_or(0));
 }
 
 // A void request on a window that is not ours: checked, so that an error (the window is gone)

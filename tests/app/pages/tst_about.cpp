@@ -1,11 +1,12 @@
-// The About page: name and version from the build settings, the year in the copyright line, and
-// the four links.
+// The About page: name and version from the build settings, the clock's year in the system's time
+// zone in the copyright line, and the four links.
 #include <QtTest>
 
 #include <QAbstractButton>
 #include <QLabel>
 
 #include "BuildSettings.h"
+#include "support/FakeClock.h"
 #include "support/ShellFixture.h"
 #include "app/pages/QMAboutModule.h"
 
@@ -14,13 +15,19 @@
 class TestAbout : public QObject {
     Q_OBJECT
 private slots:
-    void init() { m_fixture = std::make_unique<ShellFixture>(); }
+    void init()
+    {
+        m_fixture = std::make_unique<ShellFixture>();
+        m_clock = std::make_unique<FakeClock>(QDateTime(QDate(2031, 6, 15), QTime(12, 0), Qt::UTC));
+    }
     void cleanup()
     {
         m_page.reset();
+        m_clock.reset();
         m_fixture.reset();
     }
 
+    void showsNameVersionAndYear_data();
     void showsNameVersionAndYear();
     void copyrightPlaceholderIsReplacedEverywhere_data();
     void copyrightPlaceholderIsReplacedEverywhere();
@@ -37,16 +44,29 @@ private:
     QLabel *label(const QString &name) { return m_page->view()->findChild<QLabel *>(name); }
 
     std::unique_ptr<ShellFixture> m_fixture;
+    std::unique_ptr<FakeClock> m_clock;
     std::unique_ptr<QMAboutModule> m_page;
 };
 
+void TestAbout::showsNameVersionAndYear_data()
+{
+    QTest::addColumn<QByteArray>("timeZone");
+    QTest::addColumn<QString>("year");
+    // New Year's Eve, 20:00 UTC.
+    QTest::newRow("UTC") << QByteArray("UTC0") << "2031";
+    QTest::newRow("nine hours east: the new year already") << QByteArray("JST-9") << "2032";
+}
+
 void TestAbout::showsNameVersionAndYear()
 {
+    QFETCH(QByteArray, timeZone);
+    QFETCH(QString, year);
+    m_clock->instant = QDateTime(QDate(2031, 12, 31), QTime(20, 0), Qt::UTC);
+    const ScopedTimeZone zone(timeZone);
     loadPage();
     QCOMPARE(m_page->moduleTitle(), QString("About"));
     QCOMPARE(label("appNameLabel")->text(), QString::fromUtf8(build::kBundleName));
     QCOMPARE(label("appVersionLabel")->text(), "Version " + QString::fromUtf8(build::kShortVersionString));
-    const QString year = QString::number(QDate::currentDate().year(QCalendar(QCalendar::System::Gregorian)));
     QCOMPARE(QMAboutModule::year(), year.toInt());
     const QString copyright = label("copyrightLabel")->text();
     QVERIFY2(copyright.contains(year), qPrintable(copyright));
@@ -55,7 +75,7 @@ void TestAbout::showsNameVersionAndYear()
 
 void TestAbout::copyrightPlaceholderIsReplacedEverywhere_data()
 {
-    const QString year = QString::number(QMAboutModule::year());
+    const QString year = QStringLiteral("2031"); // the test clock's
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
     QTest::newRow("none") << "Made by hand" << "Made by hand";

@@ -1,6 +1,7 @@
 // The add-exception sheet over fake running applications and a real exception list: which
 // applications it offers and in what order, ticks, Add (with vanished applications, duplicates
-// and the completion before the sheet ends) and Cancel.
+// and the completion before the sheet ends), Cancel, the keyboard (Enter for Add, Escape for
+// Cancel) and the check-box column's width.
 #include <QtTest>
 
 #include <QAbstractButton>
@@ -56,6 +57,9 @@ private slots:
     void addMakesEntriesOnceAndCallsBackBeforeTheSheetEnds();
     void cancelAddsNothingAndCallsBackAfterTheSheetEnds_data();
     void cancelAddsNothingAndCallsBackAfterTheSheetEnds();
+    void enterPressesAdd_data();
+    void enterPressesAdd();
+    void checkBoxColumnIsAsWideAsItsBox();
 
 private:
     NBAddExceptionWindowController *openSheet();
@@ -269,6 +273,54 @@ void TestAddException::cancelAddsNothingAndCallsBackAfterTheSheetEnds()
     QTRY_COMPARE(m_events, QStringList{"completion after end"});  // Escape clicks Cancel with its animation
     QVERIFY(!sheet->window()->isVisible());
     QVERIFY(m_fixture->exceptions->apps().isEmpty());
+}
+
+void TestAddException::enterPressesAdd_data()
+{
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("a box ticked") << true;
+    QTest::newRow("nothing ticked: Add disabled") << false;
+}
+
+void TestAddException::enterPressesAdd()
+{
+    QFETCH(bool, ticked);
+    m_fixture->running.applications = {app("Alpha", "a"), app("Beta", "b")};
+    NBAddExceptionWindowController *sheet = openSheet();
+    sheet->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(sheet->window()));
+    // Ticked from the keyboard, as a user does: the focus stays on the box.
+    QAbstractButton *box = checkBox(1);
+    box->setFocus();
+    if (ticked)
+        QTest::keyClick(box, Qt::Key_Space);
+    QCOMPARE(box->isChecked(), ticked);
+    QTest::keyClick(box, Qt::Key_Return);
+    if (ticked) {
+        QCOMPARE(m_events, QStringList{"completion while up"});
+        QVERIFY(!sheet->window()->isVisible());
+        QCOMPARE(m_fixture->exceptions->apps().size(), 1);
+        QCOMPARE(m_fixture->exceptions->apps().first()->name(), QString("Beta"));
+    } else {
+        QVERIFY(m_events.isEmpty());
+        QVERIFY(sheet->window()->isVisible());
+        QCOMPARE(m_fixture->beep.count, 0);
+    }
+}
+
+void TestAddException::checkBoxColumnIsAsWideAsItsBox()
+{
+    m_fixture->running.applications = {app("Alpha", "a")};
+    NBAddExceptionWindowController *sheet = openSheet();
+    QWidget *boxCell = sheet->tableView()->viewAtColumn_row(0, 0);
+    QWidget *nameCell = sheet->tableView()->viewAtColumn_row(1, 0);
+    QVERIFY(boxCell && nameCell);
+    QAbstractButton *box = checkBox(0);
+    // The box with its margin, no more; the name takes the rest of the row.
+    QCOMPARE(boxCell->width(), boxCell->sizeHint().width());
+    QVERIFY2(boxCell->width() <= box->sizeHint().width() + 8, qPrintable(QString::number(boxCell->width())));
+    QVERIFY(nameCell->width() > 4 * boxCell->width());
+    QCOMPARE(sheet->checkBoxTableColumn()->width(), boxCell->width());
 }
 
 QTEST_MAIN(TestAddException)

@@ -1,5 +1,6 @@
 // The App Exceptions page over a real exception list: the hiding behaviour, Remove with selected
-// or context-clicked rows and the beep on none, and the add-exception sheet held, with the main
+// or context-clicked rows and the beep on none, Remove enabled only while clicks leave rows to act
+// on, and the add-exception sheet held, with the main
 // window kept on screen, until 0.3 s after the sheet's completion.
 #include <QtTest>
 
@@ -44,6 +45,8 @@ private slots:
     void tableShowsTheEntries();
     void removeActsOnSelectedOrClickedRows_data();
     void removeActsOnSelectedOrClickedRows();
+    void removeIsEnabledOnlyWithRowsToActOn_data();
+    void removeIsEnabledOnlyWithRowsToActOn();
     void sheetIsHeldUntilAfterItsCompletion_data();
     void sheetIsHeldUntilAfterItsCompletion();
     void aNewerSheetKeepsItsHold();
@@ -177,6 +180,41 @@ void TestExceptionsPage::removeActsOnSelectedOrClickedRows()
     QCOMPARE(entryNames(page->apps()), left);
     QCOMPARE(table->numberOfRows(), left.size());
     QCOMPARE(m_fixture->defaults->blacklistedApps().value_or(QVariantList()).size(), left.size());
+}
+
+void TestExceptionsPage::removeIsEnabledOnlyWithRowsToActOn_data()
+{
+    QTest::addColumn<QStringList>("clicks"); // a row, "ctrl <row>", or "below" the rows
+    QTest::addColumn<QList<bool>>("enabledAfter");
+    QTest::newRow("a click selects") << QStringList{"0"} << QList<bool>{true};
+    QTest::newRow("ctrl-click deselects the last selected row")
+        << QStringList{"1", "ctrl 1"} << QList<bool>{true, false};
+    QTest::newRow("ctrl-clicks add, then take both away")
+        << QStringList{"0", "ctrl 2", "ctrl 0", "ctrl 2"} << QList<bool>{true, true, true, false};
+    QTest::newRow("a click below the rows") << QStringList{"0", "below"} << QList<bool>{true, false};
+}
+
+void TestExceptionsPage::removeIsEnabledOnlyWithRowsToActOn()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QList<bool>, enabledAfter);
+    addEntries({"A", "B", "C"});
+    RHWindowBehaviorPreferencesViewController *page = loadPage();
+    kit::TableView *table = page->tableView();
+    QVERIFY(QTest::qWaitForWindowExposed(page->view()));
+    QVERIFY(table->allowsMultipleSelection());
+    for (int i = 0; i < clicks.size(); ++i) {
+        const QStringList click = clicks.at(i).split(' ');
+        const bool ctrl = click.first() == "ctrl";
+        QPoint at;
+        if (click.last() == "below")
+            at = table->widget()->mapTo(table->viewport(), table->rectOfRow(2).bottomLeft() + QPoint(10, 20));
+        else
+            at = table->widget()->mapTo(table->viewport(), table->rectOfRow(click.last().toInt()).center());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, ctrl ? Qt::ControlModifier : Qt::NoModifier, at);
+        QVERIFY2(page->removeButton()->isEnabled() == enabledAfter.at(i), qPrintable(clicks.at(i)));
+        QCOMPARE(page->removeButton()->isEnabled(), !table->selectedRowIndexes().isEmpty());
+    }
 }
 
 void TestExceptionsPage::sheetIsHeldUntilAfterItsCompletion_data()

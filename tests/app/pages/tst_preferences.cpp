@@ -1,9 +1,12 @@
 // The Preferences page over real settings files: controls reflect the settings, every control
-// writes its setting and then hands the value to the engine, the two observed keys refresh the
-// page, and the Dock-icon box rests for 0.8 s after a click.
+// writes its setting and then hands the value to the engine, the tint colour dialog's Cancel
+// takes its previews back, the two observed keys refresh the page, and the Dock-icon box rests
+// for 0.8 s after a click.
 #include <QtTest>
 
 #include <QAbstractButton>
+#include <QColorDialog>
+#include <QPushButton>
 #include <QSlider>
 
 #include "BuildSettings.h"
@@ -16,9 +19,12 @@
 namespace {
 QAbstractButton *button(TRViewController *page, const QString &name)
 {
-    auto *found = page->view()->findChild<QAbstractButton *>(name);
-    Q_ASSERT(found);
-    return found;
+    if (auto *found = page->view()->findChild<QAbstractButton *>(name))
+        return found;
+    // The test fails here, and goes on with a stand-in rather than a null pointer.
+    QTest::qFail(qPrintable(QStringLiteral("no button %1 on the page").arg(name)), __FILE__, __LINE__);
+    static QPushButton standIn;
+    return &standIn;
 }
 
 QVariant engineValue(const TRWindowIsolator &engine, const QString &field)
@@ -46,6 +52,8 @@ private slots:
     void controlsWriteThenPushToTheEngine_data();
     void controlsWriteThenPushToTheEngine();
     void sliderAndWellWriteAndPush();
+    void colourDialogPreviewsAndItsEnding_data();
+    void colourDialogPreviewsAndItsEnding();
     void observedKeysRefreshEveryControl_data();
     void observedKeysRefreshEveryControl();
     void dockIconBoxRestsAfterAClick();
@@ -227,6 +235,43 @@ void TestPreferences::sliderAndWellWriteAndPush()
     emit well->action();
     QCOMPARE(m_fixture->defaults->tintColor(), QColor(200, 10, 10));
     QCOMPARE(m_fixture->isolator->tintColor(), QColor(200, 10, 10));
+}
+
+void TestPreferences::colourDialogPreviewsAndItsEnding_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<QColor>("kept");
+    const QColor opened(10, 20, 30), last(0, 200, 90);
+    QTest::newRow("Cancel") << "cancel" << opened;
+    QTest::newRow("closed by its window's close") << "close" << opened;
+    QTest::newRow("OK") << "ok" << last;
+}
+
+void TestPreferences::colourDialogPreviewsAndItsEnding()
+{
+    QFETCH(QString, ending);
+    QFETCH(QColor, kept);
+    m_fixture->defaults->setTintColor(QColor(10, 20, 30));
+    QMPreferencesModule *page = loadPage();
+    auto *well = page->view()->findChild<EJColorWell *>("tintColorWell");
+    well->activate();
+    QColorDialog *dialog = well->colorDialog();
+    QVERIFY(dialog && dialog->isVisible());
+    // Every colour shown while choosing is tried on screen at once.
+    for (const QColor &preview : {QColor(250, 0, 0), QColor(0, 200, 90)}) {
+        dialog->setCurrentColor(preview);
+        QCOMPARE(m_fixture->defaults->tintColor(), preview);
+        QCOMPARE(m_fixture->isolator->tintColor(), preview);
+    }
+    if (ending == "cancel")
+        dialog->reject();
+    else if (ending == "close")
+        dialog->close();
+    else
+        dialog->accept();
+    QCOMPARE(well->color(), kept);
+    QCOMPARE(m_fixture->defaults->tintColor(), kept);
+    QCOMPARE(m_fixture->isolator->tintColor(), kept);
 }
 
 void TestPreferences::observedKeysRefreshEveryControl_data()

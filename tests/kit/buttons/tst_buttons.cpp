@@ -18,6 +18,10 @@
 #include "kit/views/ViewAlpha.h"
 
 #include <QEnterEvent>
+#include <QPainter>
+
+#include <cmath>
+#include <functional>
 
 using kitdraw::pixel;
 using kitdraw::renderWidget;
@@ -73,9 +77,12 @@ private slots:
 
     void colourSets_data();
     void colourSets();
-    void cornerRadiusStaysThree();
-    void faceAndTitleArithmetic_data();
-    void faceAndTitleArithmetic();
+    void cornersStayAtThreeWhateverIsSet_data();
+    void cornersStayAtThreeWhateverIsSet();
+    void faceInset_data();
+    void faceInset();
+    void titleLandsWhereTheArithmeticPutsIt_data();
+    void titleLandsWhereTheArithmeticPutsIt();
     void faceDrawing_data();
     void faceDrawing();
     void pressAndRelease_data();
@@ -148,41 +155,49 @@ void TestButtons::colourSets()
         QCOMPARE(gradient.colors(), (QList<QColor>{gradientStart, gradientEnd}));
 }
 
-void TestButtons::cornerRadiusStaysThree()
+void TestButtons::cornersStayAtThreeWhateverIsSet_data()
 {
-    TRYosemiteButtonCell cell;
-    for (double radius : {0.0, 3.0, 12.5, -1.0}) {
-        cell.setCornerRadius(radius);
-        QCOMPARE(cell.cornerRadius(), 3.0);
-    }
+    QTest::addColumn<double>("radius");
+    QTest::newRow("0") << 0.0;
+    QTest::newRow("12.5") << 12.5;
+    QTest::newRow("-1") << -1.0;
 }
 
-void TestButtons::faceAndTitleArithmetic_data()
+void TestButtons::cornersStayAtThreeWhateverIsSet()
+{
+    QFETCH(double, radius);
+    QWidget parent;
+    TRYosemiteButton *button = makeButton(&parent, "TRNormalYosemiteButton");
+    button->setText(QString()); // the face alone
+    auto *cell = static_cast<TRYosemiteButtonCell *>(button->buttonCell());
+    const QImage asMade = renderWidget(button, Qt::white);
+    cell->setCornerRadius(radius);
+    QCOMPARE(cell->cornerRadius(), 3.0);
+    // Drawn as before: the stored value reaches neither the getter nor the drawing. At radius 3
+    // (1, 1) lies outside the arc and its outline, while (6, 1) is on the outline.
+    const QImage drawn = renderWidget(button, Qt::white);
+    QCOMPARE(drawn, asMade);
+    QVERIFY2(pixel(drawn, 1, 1).lightness() > 235, qPrintable(pixel(drawn, 1, 1).name()));
+    QVERIFY(pixel(drawn, 6, 1).lightness() < 235);
+}
+
+void TestButtons::faceInset_data()
 {
     QTest::addColumn<bool>("shadow");
     QTest::addColumn<QRectF>("frame");
     QTest::addColumn<QRectF>("face");
-    QTest::addColumn<double>("titleHeight");
-    QTest::addColumn<double>("titleTop");
-    QTest::newRow("awake: inset 1.5")
-        << true << QRectF(0, 0, 80, 24) << QRectF(1.5, 1.5, 77, 21) << 15.0 << 3.0;
-    QTest::newRow("made in code: inset 0.5")
-        << false << QRectF(0, 0, 80, 24) << QRectF(0.5, 0.5, 79, 23) << 15.0 << 3.0;
-    QTest::newRow("22 high, title 15")
-        << true << QRectF(0, 0, 60, 22) << QRectF(1.5, 1.5, 57, 19) << 15.0 << 2.0;
-    QTest::newRow("frame y is not added")
-        << true << QRectF(5, 40, 60, 22) << QRectF(6.5, 41.5, 57, 19) << 15.0 << 2.0;
-    QTest::newRow("title taller than frame: floor")
-        << true << QRectF(0, 0, 60, 10) << QRectF(1.5, 1.5, 57, 7) << 17.0 << -5.0;
+    QTest::newRow("awake: inset 1.5") << true << QRectF(0, 0, 80, 24) << QRectF(1.5, 1.5, 77, 21);
+    QTest::newRow("made in code: inset 0.5") << false << QRectF(0, 0, 80, 24) << QRectF(0.5, 0.5, 79, 23);
+    QTest::newRow("22 high") << true << QRectF(0, 0, 60, 22) << QRectF(1.5, 1.5, 57, 19);
+    QTest::newRow("frame not at the origin") << true << QRectF(5, 40, 60, 22) << QRectF(6.5, 41.5, 57, 19);
+    QTest::newRow("10 high") << true << QRectF(0, 0, 60, 10) << QRectF(1.5, 1.5, 57, 7);
 }
 
-void TestButtons::faceAndTitleArithmetic()
+void TestButtons::faceInset()
 {
     QFETCH(bool, shadow);
     QFETCH(QRectF, frame);
     QFETCH(QRectF, face);
-    QFETCH(double, titleHeight);
-    QFETCH(double, titleTop);
     TRYosemiteButtonCell cell;
     if (shadow)
         cell.awakeFromNib();
@@ -193,7 +208,56 @@ void TestButtons::faceAndTitleArithmetic()
         QCOMPARE(cell.shadow()->shadowColor(), QColor::fromRgbF(0, 0, 0, 0.3f));
     }
     QCOMPARE(cell.faceRectForFrame(frame), face);
-    QCOMPARE(TRYosemiteButtonCell::titleTopForFrameHeight(frame.height(), titleHeight), titleTop);
+}
+
+void TestButtons::titleLandsWhereTheArithmeticPutsIt_data()
+{
+    QTest::addColumn<QRectF>("frame");
+    QTest::newRow("80 by 24") << QRectF(0, 0, 80, 24);
+    QTest::newRow("the frame's y is replaced, not added to") << QRectF(5, 40, 60, 22);
+    QTest::newRow("a title taller than its frame: floor") << QRectF(0, 0, 60, 10);
+}
+
+void TestButtons::titleLandsWhereTheArithmeticPutsIt()
+{
+    QFETCH(QRectF, frame);
+    QWidget parent;
+    TRYosemiteButton *button = makeButton(&parent, "TRNormalYosemiteButton");
+    button->setText(QStringLiteral("Add"));
+    // At 14 pixels a title line is about 16.3 high: every row's top lies between two whole
+    // numbers, so taking floor matters (at 10 high: -3.15 gives -4, where rounding or cutting
+    // the fraction would give -3).
+    QFont font = button->font();
+    font.setPixelSize(14);
+    button->setFont(font);
+    // The title's box: the frame's x and width, top at floor(height / 2 - title height / 2) - 1,
+    // the title centred across it; drawn here by hand and by the cell, with room for a box
+    // that starts above 0.
+    const double titleHeight = QFontMetricsF(font).height();
+    const QRectF box(frame.x(), std::floor(frame.height() * 0.5 - titleHeight * 0.5) - 1, frame.width(), frame.height());
+    const auto ink = [](const std::function<void(QPainter &)> &draw) {
+        QImage image(200, 200, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.translate(20, 60);
+        draw(painter);
+        painter.end();
+        QRect bounds;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 0)
+                    bounds |= QRect(x, y, 1, 1);
+        return bounds;
+    };
+    const QRect expected = ink([&](QPainter &painter) {
+        painter.setFont(font);
+        painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Add"));
+    });
+    const QRect drawn = ink([&](QPainter &painter) {
+        static_cast<TRYosemiteButtonCell *>(button->buttonCell())->drawInteriorWithFrame_inView(painter, frame, button);
+    });
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(drawn, expected);
 }
 
 void TestButtons::faceDrawing_data()

@@ -1,7 +1,9 @@
-// The kit's About page: its texts from its own interface file, the year in the copyright line,
-// what a second awake step changes, and its four links through the link opener.
+// The kit's About page: its texts from its own interface file, the clock's year in the system's
+// time zone in the copyright line, what a second awake step changes, and its four links through
+// the link opener.
 #include <QtTest>
 
+#include "support/FakeClock.h"
 #include "support/FakeUrlOpener.h"
 
 #include "BuildSettings.h"
@@ -28,6 +30,8 @@ class TestAboutPage : public QObject {
     Q_OBJECT
 private slots:
     void showsTheApplicationFromItsOwnFile();
+    void yearIsTheClocksInTheSystemTimeZone_data();
+    void yearIsTheClocksInTheSystemTimeZone();
     void replacesEveryYearPlaceholder_data();
     void replacesEveryYearPlaceholder();
     void aSecondAwakeSetsOnlyNameAndVersion();
@@ -40,6 +44,7 @@ private slots:
 
 void TestAboutPage::showsTheApplicationFromItsOwnFile()
 {
+    const FakeClock clock(QDateTime(QDate(2029, 6, 15), QTime(12, 0), Qt::UTC));
     std::unique_ptr<TRAboutViewController> page(TRViewController::controller<TRAboutViewController>());
     QCOMPARE(page->nibNameForInstance(), QStringLiteral("TRAboutViewController"));
     QVERIFY(!page->appNameLabel());  // nothing loads until the view is wanted
@@ -47,10 +52,36 @@ void TestAboutPage::showsTheApplicationFromItsOwnFile()
     QVERIFY(page->appNameLabel() && page->appVersionLabel() && page->copyrightLabel());
     QCOMPARE(page->appNameLabel()->text(), QStringLiteral("Umbrato"));
     QCOMPARE(page->appVersionLabel()->text(), QStringLiteral("Version %1").arg(build::kShortVersionString));
-    const int year = QDate::currentDate().year(QCalendar(QCalendar::System::Gregorian));
-    QCOMPARE(page->year(), year);
-    QVERIFY(page->copyrightLabel()->text().contains(QString::number(year)));
+    QVERIFY(page->copyrightLabel()->text().contains(QStringLiteral("2029")));
     QVERIFY(!page->copyrightLabel()->text().contains("CURRENT_YEAR"));
+}
+
+void TestAboutPage::yearIsTheClocksInTheSystemTimeZone_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QByteArray>("timeZone");
+    QTest::addColumn<int>("year");
+    const QDateTime eve(QDate(2031, 12, 31), QTime(20, 0), Qt::UTC);
+    const QDateTime newYear(QDate(2032, 1, 1), QTime(2, 0), Qt::UTC);
+    QTest::newRow("UTC, New Year's Eve") << eve << QByteArray("UTC0") << 2031;
+    QTest::newRow("nine hours east: the new year already") << eve << QByteArray("JST-9") << 2032;
+    QTest::newRow("UTC, just after midnight") << newYear << QByteArray("UTC0") << 2032;
+    QTest::newRow("five hours west: the old year still") << newYear << QByteArray("EST5") << 2031;
+}
+
+void TestAboutPage::yearIsTheClocksInTheSystemTimeZone()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(QByteArray, timeZone);
+    QFETCH(int, year);
+    const FakeClock clock(now);
+    const ScopedTimeZone zone(timeZone);
+    TRAboutViewController page;
+    QCOMPARE(page.year(), year);
+    QLabel copyright(QStringLiteral("© CURRENT_YEAR"));
+    page.setCopyrightLabel(&copyright);
+    page.awakeFromNib();
+    QCOMPARE(copyright.text(), QStringLiteral("© %1").arg(year));
 }
 
 void TestAboutPage::replacesEveryYearPlaceholder_data()

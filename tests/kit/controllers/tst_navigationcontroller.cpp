@@ -7,6 +7,7 @@
 #include "kit/controllers/TRNavigationController.h"
 #include "kit/controllers/TRViewController.h"
 #include "kit/controllers/TRWindowController.h"
+#include "kit/windows/WindowHelpers.h"
 
 #include <QPointer>
 #include <QVariantAnimation>
@@ -84,6 +85,7 @@ private slots:
     void growsTheWindowToTheMinimumSize_data();
     void growsTheWindowToTheMinimumSize();
     void animatedGrowthRaisesTheMinimumAtTheEnd();
+    void restoresTheOriginalMinimumAtEachTransition_data();
     void restoresTheOriginalMinimumAtEachTransition();
 
 private:
@@ -430,18 +432,46 @@ void TestNavigationController::animatedGrowthRaisesTheMinimumAtTheEnd()
     m_window->removeEventFilter(&recorder);
 }
 
+void TestNavigationController::restoresTheOriginalMinimumAtEachTransition_data()
+{
+    QTest::addColumn<QSize>("minimum"); // the window's minimum at the first transition
+    QTest::addColumn<QString>("when"); // when its size is fixed with tr_setResizable(NO), if ever
+    QTest::newRow("a minimum of its own") << QSize(120, 90) << "never";
+    QTest::newRow("no minimum, as a window starts") << QSize(0, 0) << "never";
+    QTest::newRow("fixed size") << QSize(120, 90) << "before";
+    QTest::newRow("fixed after the first transition") << QSize(120, 90) << "after the first";
+}
+
 void TestNavigationController::restoresTheOriginalMinimumAtEachTransition()
 {
-    m_window->setMinimumSize(120, 90);
+    QFETCH(QSize, minimum);
+    QFETCH(QString, when);
+    const bool fixed = when != "never";
+    m_window->setMinimumSize(minimum);
+    if (when == "before")
+        tr_setResizable(m_window.get(), false);
+    const auto resizable = [this] { return bool(kit::styleMask(m_window.get()) & kit::WindowStyleMaskResizable); };
     b->minSize = QSizeF(450, 300);
     b->setForceResize(true);
     m_navigation->setViewControllers_animated({a.get()}, false);
-    QCOMPARE(m_navigation->originalMinSize(), QSizeF(120, 90));
+    QCOMPARE(m_navigation->originalMinSize(), QSizeF(minimum));
+    if (when == "after the first")
+        tr_setResizable(m_window.get(), false);
     m_navigation->setCurrentViewController_animated_isPop(b.get(), false, false);
-    QCOMPARE(m_window->minimumSize(), QSize(450, 400));
-    m_window->setMinimumSize(10, 10);  // captured once, never again
+    QCOMPARE(m_window->size(), QSize(450, 400)); // grown for B, fixed or not
+    QCOMPARE(kit::minSize(m_window.get()), QSize(450, 400));
+    QCOMPARE(resizable(), !fixed);
+    kit::setMinSize(m_window.get(), QSize(10, 10)); // captured once, never again
     m_navigation->setCurrentViewController_animated_isPop(c.get(), false, false);
-    QCOMPARE(m_window->minimumSize(), QSize(120, 90));
+    QCOMPARE(kit::minSize(m_window.get()), minimum);
+    QCOMPARE(resizable(), !fixed);
+    if (fixed) {
+        QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
+        tr_setResizable(m_window.get(), true); // the kept minimum comes back with resizing
+        QCOMPARE(m_window->minimumSize(), minimum);
+    } else {
+        QCOMPARE(m_window->minimumSize(), minimum);
+    }
 }
 
 QTEST_MAIN(TestNavigationController)

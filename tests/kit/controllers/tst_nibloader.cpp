@@ -72,6 +72,7 @@ private slots:
     void actionsReachTheNamedTarget();
     void actionsWithoutTargetWalkTheResponderChain();
     void actionMethodMustTakeTheSender();
+    void actionsTheirTargetLacksAreReported();
     void selectorsBecomeMethodNames_data();
     void selectorsBecomeMethodNames();
     void missingFileLoadsNothing();
@@ -87,7 +88,7 @@ private:
 void TestNibLoader::bindsOutletsBeforeTheAwakeSteps()
 {
     FileOwner owner;
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Outlet buddyLabel of .* does not take"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("outlet buddyLabel of .* does not take"));
     std::unique_ptr<QWidget> root(kit::NibLoader::loadNib("BaseVC", &owner));
     QVERIFY(root);
 
@@ -129,7 +130,7 @@ void TestNibLoader::actionsReachTheNamedTarget()
     QFETCH(QString, action);
 
     FileOwner owner;
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Outlet buddyLabel"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("outlet buddyLabel"));
     std::unique_ptr<QWidget> root(kit::NibLoader::loadNib("BaseVC", &owner));
     QObject *sender = root->findChild<QObject *>(senderName);
     QVERIFY(sender);
@@ -154,7 +155,7 @@ void TestNibLoader::actionsReachTheNamedTarget()
 void TestNibLoader::actionsWithoutTargetWalkTheResponderChain()
 {
     FileOwner owner;
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Outlet buddyLabel"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("outlet buddyLabel"));
     std::unique_ptr<QWidget> root(kit::NibLoader::loadNib("BaseVC", &owner));
     Responder controller;
     Delegate delegate;
@@ -198,6 +199,25 @@ void TestNibLoader::actionMethodMustTakeTheSender()
     QVERIFY(!kit::respondsToAction(&responder, "deleteLater:", &button));  // takes no sender
     QVERIFY(!kit::performAction(&responder, "remove:", &action));
     QVERIFY(responder.received.isEmpty());
+}
+
+// A file that names an action its target does not have says so at load, once per slip, and
+// clicking the sender sends nothing.
+void TestNibLoader::actionsTheirTargetLacksAreReported()
+{
+    QObject owner;  // no actions at all
+    for (const char *selector : {"add:", "setEnabled:silently:", "refresh:"}) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+            "BaseVC\\.ui: action %1 of .* names target owner, which has no such action").arg(
+            QRegularExpression::escape(QLatin1String(selector)))));
+    }
+    QTest::failOnWarning(QRegularExpression("names target owner"));
+    std::unique_ptr<QWidget> root(kit::NibLoader::loadNib("BaseVC", &owner));
+    QVERIFY(root);
+    auto button = root->findChild<QAbstractButton *>("addButton");
+    QVERIFY(button);
+    QTest::failOnWarning(QRegularExpression("."));
+    button->click();
 }
 
 void TestNibLoader::selectorsBecomeMethodNames_data()

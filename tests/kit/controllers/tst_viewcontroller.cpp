@@ -8,6 +8,7 @@
 #include "kit/controllers/TRNavigationController.h"
 #include "kit/controllers/TRViewController.h"
 
+#include <QDialog>
 #include <QResource>
 
 class BaseVC : public TRViewController {
@@ -58,6 +59,18 @@ class PageVC : public TRModuleViewController {
     Q_OBJECT
 };
 
+// Two classes of one name in two namespaces, with different files up their chains.
+namespace one {
+class Page : public BaseVC {
+    Q_OBJECT
+};
+}  // namespace one
+namespace two {
+class Page : public OwnFileVC {
+    Q_OBJECT
+};
+}  // namespace two
+
 using Factory = TRViewController *(*)();
 Q_DECLARE_METATYPE(Factory)
 Q_DECLARE_METATYPE(const QMetaObject *)
@@ -98,6 +111,12 @@ void TestViewController::findsTheFileUpTheClassChain_data()
     QTest::newRow("own file")
         << Factory([]() -> TRViewController * { return TRViewController::controller<BaseVC>(); })
         << &BaseVC::staticMetaObject << "BaseVC" << "Base";
+    QTest::newRow("a namespace's class") << Factory([]() -> TRViewController * {
+        return TRViewController::controller<one::Page>();
+    }) << &one::Page::staticMetaObject << "BaseVC" << "Base";
+    QTest::newRow("the same name in another namespace") << Factory([]() -> TRViewController * {
+        return TRViewController::controller<two::Page>();
+    }) << &two::Page::staticMetaObject << "OwnFileVC" << "Own";
     QTest::newRow("no file anywhere")
         << Factory([]() -> TRViewController * { return TRViewController::controller<NoFileVC>(); })
         << &NoFileVC::staticMetaObject << "" << "";
@@ -182,10 +201,31 @@ void TestViewController::loadHookRunsOnceAfterTheFirstAwake()
 
 void TestViewController::parentWindowLoadsTheViewAndFallsBack()
 {
+    // The application's main window, with a sheet up that has the keyboard.
+    QWidget main;
+    main.resize(300, 200);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    auto *sheet = new QDialog(&main);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->show();
+    sheet->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), sheet);
+
+    // A view in no window: the main window, not the sheet.
     std::unique_ptr<BaseVC> controller(TRViewController::controller<BaseVC>());
-    QCOMPARE(controller->parentWindow(), QApplication::activeWindow());
+    QCOMPARE(controller->parentWindow(), &main);
     QVERIFY(controller->isViewLoaded());
     QCOMPARE(hookLog().last(), QStringLiteral("didLoad:Base"));
+
+    // A view shown as a window of its own is its own window, also once the sheet has the
+    // keyboard again.
+    controller->view()->show();
+    sheet->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), sheet);
+    QCOMPARE(controller->parentWindow(), controller->view());
+    controller->view()->hide();
+    QCOMPARE(controller->parentWindow(), controller->view());
 
     QWidget host;
     controller->view()->setParent(&host);

@@ -13,7 +13,11 @@
 
 #include "platform/Capabilities.h"
 
+#include <QCheckBox>
 #include <QDialog>
+#include <QLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 // The kit's own window class as the root of a controller's file.
 class TestYosemiteController : public TRWindowController {
@@ -65,9 +69,13 @@ private slots:
     void dialogSheetHooksAndEnding();
     void windowSheetEndsWhenClosed();
     void parentControllerPlacesTheSheet();
+    void enterPressesTheDefaultButton_data();
+    void enterPressesTheDefaultButton();
     void swipe_data();
     void swipe();
     void swipeNeedsABeginningAndAWish();
+    void touchpadEventsMakeASwipe_data();
+    void touchpadEventsMakeASwipe();
 };
 
 void TestWindowControllerClass::loadsTheFileNamedAfterItsClassOnly()
@@ -211,6 +219,53 @@ void TestWindowControllerClass::parentControllerPlacesTheSheet()
     QVERIFY(!kit::isSheet(&sheet));
 }
 
+void TestWindowControllerClass::enterPressesTheDefaultButton_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("defaultEnabled");
+    QTest::addColumn<int>("presses");
+    QTest::newRow("Return on a check box") << "box" << int(Qt::Key_Return) << true << 1;
+    QTest::newRow("Enter on a check box") << "box" << int(Qt::Key_Enter) << true << 1;
+    QTest::newRow("Return on another button") << "other" << int(Qt::Key_Return) << true << 1;
+    QTest::newRow("the default disabled") << "box" << int(Qt::Key_Return) << false << 0;
+    QTest::newRow("a text that takes Return") << "text" << int(Qt::Key_Return) << true << 0;
+    QTest::newRow("another key") << "box" << int(Qt::Key_A) << true << 0;
+}
+
+void TestWindowControllerClass::enterPressesTheDefaultButton()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, defaultEnabled);
+    QFETCH(int, presses);
+    std::unique_ptr<TestWindowController> controller(TRWindowController::controller<TestWindowController>());
+    QWidget *window = controller->window();
+    auto *box = new QCheckBox(QStringLiteral("box"), window);
+    auto *text = new QPlainTextEdit(window);
+    auto *other = new QPushButton(QStringLiteral("Other"), window);
+    auto *defaultButton = new QPushButton(QStringLiteral("Add"), window);
+    for (QWidget *widget : std::initializer_list<QWidget *>{box, text, other, defaultButton})
+        window->layout()->addWidget(widget);
+    defaultButton->setDefault(true);
+    defaultButton->setEnabled(defaultEnabled);
+    int defaultPresses = 0, otherPresses = 0;
+    connect(defaultButton, &QPushButton::clicked, this, [&] { ++defaultPresses; });
+    connect(other, &QPushButton::clicked, this, [&] { ++otherPresses; });
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QWidget *focused = focus == QLatin1String("box") ? static_cast<QWidget *>(box)
+                       : focus == QLatin1String("text") ? static_cast<QWidget *>(text)
+                                                        : static_cast<QWidget *>(other);
+    focused->setFocus();
+    QCOMPARE(QApplication::focusWidget(), focused);
+
+    QTest::keyClick(focused, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(defaultPresses, presses);
+    QCOMPARE(otherPresses, 0);
+    QCOMPARE(box->isChecked(), false);
+}
+
 void TestWindowControllerClass::swipe_data()
 {
     QTest::addColumn<Fingers>("fingers");
@@ -265,6 +320,64 @@ void TestWindowControllerClass::swipeNeedsABeginningAndAWish()
     TRWindowController plain;  // does not want swipes
     plain.beginGestureWithEvent(left);
     QVERIFY(plain.touchesDictionary().isEmpty());
+}
+
+void TestWindowControllerClass::touchpadEventsMakeASwipe_data()
+{
+    QTest::addColumn<int>("fingers");
+    QTest::addColumn<double>("move");   // each finger's move across the pad, 1 being its width
+    QTest::addColumn<bool>("oneByOne"); // the fingers lift in turn, not together
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("two fingers right") << 2 << 0.2 << false << "forward";
+    QTest::newRow("two fingers left, lifted one by one") << 2 << -0.2 << true << "back";
+    QTest::newRow("two fingers, a short move") << 2 << 0.05 << false << "";
+    QTest::newRow("one finger") << 1 << 0.4 << false << "";
+}
+
+void TestWindowControllerClass::touchpadEventsMakeASwipe()
+{
+    QFETCH(int, fingers);
+    QFETCH(double, move);
+    QFETCH(bool, oneByOne);
+    QFETCH(QString, expected);
+    // Real touch events, through the application's delivery to the window, from a pad that
+    // names no area of its own (as a touchpad on X11): it reaches the whole desktop.
+    static QPointingDevice *pad = QTest::createTouchDevice(QInputDevice::DeviceType::TouchPad);
+    QVERIFY(pad->availableVirtualGeometry().isNull());
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    const int dx = qRound(move * desktop.width());
+    SwipeController controller;
+    auto *window = new QWidget;
+    window->setGeometry(desktop.x(), desktop.y(), desktop.width(), 300);
+    controller.setWindow(window);
+    controller.awakeFromNib();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const int start = desktop.width() / 2;
+    const auto at = [](int finger, int x) { return QPoint(x, 100 + 40 * finger); };
+    auto press = QTest::touchEvent(window, pad);
+    for (int finger = 0; finger < fingers; ++finger)
+        press.press(finger, at(finger, start), window);
+    press.commit();
+    QVERIFY(!controller.touchesDictionary().isEmpty());
+    auto drag = QTest::touchEvent(window, pad);
+    for (int finger = 0; finger < fingers; ++finger)
+        drag.move(finger, at(finger, start + dx), window);
+    drag.commit();
+    if (oneByOne) {
+        for (int finger = 0; finger < fingers; ++finger) {
+            auto lift = QTest::touchEvent(window, pad);
+            for (int other = finger + 1; other < fingers; ++other)
+                lift.stationary(other);
+            lift.release(finger, at(finger, start + dx), window);
+        }
+    } else {
+        auto lift = QTest::touchEvent(window, pad);
+        for (int finger = 0; finger < fingers; ++finger)
+            lift.release(finger, at(finger, start + dx), window);
+    }
+    QCOMPARE(controller.swipes, expected.isEmpty() ? QStringList() : QStringList({expected}));
+    QVERIFY(controller.touchesDictionary().isEmpty());
 }
 
 QTEST_MAIN(TestWindowControllerClass)

@@ -245,7 +245,16 @@ QRect TestStatusItemX11::iconFrame()
         QTRY_VERIFY((frame = m_server->frameOnScreen(icon)).width() > 1 &&
                     m_server->frameOnScreen(m_tray).contains(frame));
     }();
-    return m_server->frameOnScreen(m_tray).contains(frame) ? frame : QRect();
+    // And it stays there: trayer may place it once more as its panel settles, and a click in
+    // between lands on the old place.
+    for (int tries = 0; tries < 40; ++tries) {
+        QTest::qWait(150);
+        const QRect again = m_server->frameOnScreen(icon);
+        if (again == frame && m_server->frameOnScreen(m_tray).contains(frame))
+            return frame;
+        frame = again;
+    }
+    return QRect();
 }
 
 bool TestStatusItemX11::click(const QRect &frame, int button)

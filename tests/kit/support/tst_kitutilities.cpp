@@ -8,6 +8,7 @@
 
 #include "platform/Capabilities.h"
 
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -22,6 +23,22 @@ QByteArray xmlPlist(const QByteArray &body)
            "<plist version=\"1.0\">"
            + body + "</plist>\n";
 }
+// Calls back when the watched widget is shown.
+class ShowWatcher : public QObject {
+public:
+    explicit ShowWatcher(std::function<void()> shown) : m_shown(std::move(shown)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_shown();
+        return false;
+    }
+
+private:
+    std::function<void()> m_shown;
+};
 }  // namespace
 
 class TestKitUtilities : public QObject {
@@ -179,6 +196,18 @@ void TestKitUtilities::alertDelayIsCutToWholeSeconds()
     kit::tr_beginSheetModalForWindow_withDelay_completionHandler(late, &window, -3, {});
     QTRY_VERIFY_WITH_TIMEOUT(late->isVisible(), 500);
     late->done(0);
+
+    // 2.7 s is 2 s: the sheet shows after 2 s, never before, and well before 2.7 s.
+    auto delayed = new QMessageBox(&window);
+    QElapsedTimer clock;
+    qint64 shownAfter = -1;
+    ShowWatcher watcher([&] { shownAfter = clock.elapsed(); });
+    delayed->installEventFilter(&watcher);
+    clock.start();
+    kit::tr_beginSheetModalForWindow_withDelay_completionHandler(delayed, &window, 2.7, {});
+    QTRY_VERIFY_WITH_TIMEOUT(shownAfter >= 0, 5000);
+    QVERIFY2(shownAfter >= 2000 && shownAfter < 2600, qPrintable(QString::number(shownAfter)));
+    delayed->done(0);
 }
 
 void TestKitUtilities::olderAlertPathKeepsOneHandler()
@@ -231,7 +260,11 @@ void TestKitUtilities::easyHue_data()
     QTest::newRow("pure red") << 0.0 << 100.0 << 100.0 << 1.0 << QColor(255, 0, 0);
     QTest::newRow("dark green") << 120.0 << 100.0 << 50.0 << 1.0 << QColor::fromHsvF(1.0f / 3, 1, 0.5f);
     QTest::newRow("half-transparent pale blue") << 240.0 << 50.0 << 100.0 << 0.5 << QColor::fromHsvF(2.0f / 3, 0.5f, 1, 0.5f);
-    QTest::newRow("hue 540 is pinned to the end of the circle") << 540.0 << 100.0 << 100.0 << 1.0 << QColor(255, 0, 0);
+    // Passed on unclamped as 1.5: half way round the hue circle past red.
+    QTest::newRow("hue 540 goes on round the circle to cyan") << 540.0 << 100.0 << 100.0 << 1.0 << QColor(0, 255, 255);
+    QTest::newRow("hue 360 is red again") << 360.0 << 100.0 << 100.0 << 1.0 << QColor(255, 0, 0);
+    QTest::newRow("hue -90 is 270, violet") << -90.0 << 100.0 << 100.0 << 1.0 << QColor::fromHsvF(0.75f, 1, 1);
+    QTest::newRow("hue 780 is 60, yellow") << 780.0 << 100.0 << 100.0 << 1.0 << QColor(255, 255, 0);
 }
 
 void TestKitUtilities::easyHue()

@@ -19,9 +19,14 @@ void waitPast(double seconds)
     QTRY_VERIFY(fired);
 }
 
-class SubTimer : public TRTimer {
+class SubTimer : public TRTimerSubclass<SubTimer> {
 public:
     int extra = 42;
+};
+
+class SubSubTimer : public TRTimerSubclass<SubSubTimer, SubTimer> {
+public:
+    int more = 7;
 };
 }  // namespace
 
@@ -37,8 +42,8 @@ private slots:
     void makesTheReceivingClass();
     void description_data();
     void description();
-    void nonPositiveIntervalsDoNotSpin_data();
-    void nonPositiveIntervalsDoNotSpin();
+    void shortRepeatingIntervalsDoNotSpin_data();
+    void shortRepeatingIntervalsDoNotSpin();
     void repeatingZeroIntervalStillFires();
 };
 
@@ -129,12 +134,25 @@ void TestTRTimer::keepsItselfWhileScheduled()
 
 void TestTRTimer::makesTheReceivingClass()
 {
-    std::shared_ptr<SubTimer> timer =
-        TRTimer::timerWithInterval_repeats_userInfo_didFinishBlock<SubTimer>(1, true, QStringLiteral("info"), {});
-    QCOMPARE(timer->extra, 42);
+    // The class the call is written through is the class made, and the one the callback gets.
+    auto timer = SubTimer::timerWithInterval_repeats_userInfo_didFinishBlock(1, true, QStringLiteral("info"), {});
+    auto *made = dynamic_cast<SubTimer *>(timer.get());
+    QVERIFY(made);
+    QCOMPARE(made->extra, 42);
     QCOMPARE(timer->userInfo().toString(), QStringLiteral("info"));
     QVERIFY(timer->repeats());
     timer->invalidate();
+
+    QList<TRTimer *> called;
+    auto deeper = SubSubTimer::timerWithInterval_repeats_didFinishBlock(0.01, false, [&](TRTimer *t) { called << t; });
+    QVERIFY(dynamic_cast<SubSubTimer *>(deeper.get()));
+    QTRY_COMPARE(called.size(), 1);
+    QVERIFY(dynamic_cast<SubSubTimer *>(called.first()));
+    QCOMPARE(dynamic_cast<SubSubTimer *>(called.first())->more, 7);
+
+    auto plain = TRTimer::timerWithInterval_repeats_didFinishBlock(1, false, {});
+    QVERIFY(!dynamic_cast<SubTimer *>(plain.get()));
+    plain->invalidate();
 }
 
 void TestTRTimer::description_data()
@@ -160,7 +178,7 @@ void TestTRTimer::description()
     timer->invalidate();
 }
 
-void TestTRTimer::nonPositiveIntervalsDoNotSpin_data()
+void TestTRTimer::shortRepeatingIntervalsDoNotSpin_data()
 {
     QTest::addColumn<double>("interval");
     QTest::addColumn<bool>("repeats");
@@ -170,12 +188,16 @@ void TestTRTimer::nonPositiveIntervalsDoNotSpin_data()
     QTest::newRow("not a number, repeating") << std::nan("") << true << 10;
     QTest::newRow("zero, once: next turn") << 0.0 << false << 0;
     QTest::newRow("negative, once") << -5.0 << false << 0;
-    QTest::newRow("tiny, repeating") << 0.0001 << true << 1;
+    QTest::newRow("tiny, repeating: the same floor") << 0.0001 << true << 10;
+    QTest::newRow("5 ms, repeating") << 0.005 << true << 10;
+    QTest::newRow("at the floor") << 0.01 << true << 10;
+    QTest::newRow("above the floor") << 0.02 << true << 20;
+    QTest::newRow("tiny, once: no floor") << 0.0001 << false << 1;
     QTest::newRow("blinking") << 0.8 << true << 800;
     QTest::newRow("beyond a Qt timer") << 1e12 << false << INT_MAX;
 }
 
-void TestTRTimer::nonPositiveIntervalsDoNotSpin()
+void TestTRTimer::shortRepeatingIntervalsDoNotSpin()
 {
     QFETCH(double, interval);
     QFETCH(bool, repeats);
@@ -186,7 +208,7 @@ void TestTRTimer::nonPositiveIntervalsDoNotSpin()
 void TestTRTimer::repeatingZeroIntervalStillFires()
 {
     int count = 0;
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("TRTimer interval 0 is not positive"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("TRTimer interval 0 is below 0.01 s; repeating every 0.01 s"));
     auto timer = TRTimer::timerWithInterval_repeats_didFinishBlock(0, true, [&](TRTimer *) { ++count; });
     QCOMPARE(timer->timer()->interval(), 10);
     QCOMPARE(timer->interval(), 0.0);

@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QHBoxLayout>
 #include <QTemporaryDir>
 
 using kitdraw::pixel;
@@ -60,6 +61,17 @@ void click(QWidget *widget, const QPoint &at)
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
 }
 
+// Counts the mouse presses and releases that reach it, as the widget behind a switch.
+class Behind : public QWidget {
+public:
+    int presses = 0;
+    int releases = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override { ++presses; }
+    void mouseReleaseEvent(QMouseEvent *) override { ++releases; }
+};
+
 } // namespace
 
 class TestSwitchView : public QObject {
@@ -71,6 +83,11 @@ private slots:
     void drawing();
     void flips_data();
     void flips();
+    void disabledSwitchTakesTheClick_data();
+    void disabledSwitchTakesTheClick();
+    void handleStaysOnItsTrackWhenResized_data();
+    void handleStaysOnItsTrackWhenResized();
+    void layoutGivesTheSizeSetUpUsed();
     void persistValue_data();
     void persistValue();
     void sameStateAgain();
@@ -177,7 +194,6 @@ void TestSwitchView::flips_data()
     QTest::newRow("two clicks within the slide")
         << QStringList{"click", "click"} << QList<bool>{false, true} << true;
     QTest::newRow("space key") << QStringList{"space"} << QList<bool>{false} << false;
-    QTest::newRow("disabled: click ignored") << QStringList{"disable", "click"} << QList<bool>{} << true;
     QTest::newRow("disabled: key ignored") << QStringList{"disable", "space"} << QList<bool>{} << true;
     QTest::newRow("right button ignored") << QStringList{"right click"} << QList<bool>{} << true;
 }
@@ -223,6 +239,96 @@ void TestSwitchView::flips()
     // Completions run in order, so a report from a change made now comes after any the steps made.
     f.view->setOn_silent(!finalState, false);
     QTRY_COMPARE(f.reports, reports + QList<bool>{!finalState});
+}
+
+void TestSwitchView::disabledSwitchTakesTheClick_data()
+{
+    QTest::addColumn<QString>("when"); // when the switch is disabled
+    QTest::addColumn<bool>("flips");
+    QTest::newRow("enabled") << "never" << true;
+    QTest::newRow("disabled") << "before the press" << false;
+    QTest::newRow("disabled between press and release") << "after the press" << false;
+}
+
+void TestSwitchView::disabledSwitchTakesTheClick()
+{
+    QFETCH(QString, when);
+    QFETCH(bool, flips);
+    // Delivered through the window, as the window system delivers a click: to the widget under
+    // the pointer, and on to its parents for as long as nobody takes it.
+    Behind behind;
+    behind.resize(100, 60);
+    auto *view = new HYSwitchView(&behind);
+    view->setGeometry(10, 10, 60, 28);
+    view->awakeFromNib();
+    behind.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&behind));
+    QWindow *window = behind.windowHandle();
+    const QPoint at(40, 24);
+    QCOMPARE(behind.childAt(at), view); // the image views take no mouse: the switch is hit
+    if (when == "before the press")
+        view->setEnabled(false);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+    if (when == "after the press")
+        view->setEnabled(false);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(view->on(), !flips);
+    QCOMPARE(behind.presses, 0);
+    QCOMPARE(behind.releases, 0);
+}
+
+void TestSwitchView::handleStaysOnItsTrackWhenResized_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("taller") << QSize(60, 40);
+    QTest::newRow("lower") << QSize(60, 20);
+    QTest::newRow("wider") << QSize(90, 28);
+}
+
+void TestSwitchView::handleStaysOnItsTrackWhenResized()
+{
+    QFETCH(QSize, size);
+    Fixture f; // set up at 60 by 28
+    const auto offsetFromTrack = [&] {
+        return f.view->handleImageView()->geometry().topLeft() - f.view->containerView()->geometry().topLeft();
+    };
+    const QPoint onOffset = offsetFromTrack();
+    f.view->setOn_silent_animated(false, true, false);
+    const QPoint offOffset = offsetFromTrack();
+    f.view->resize(size);
+    for (bool on : {true, false}) {
+        f.view->setOn_silent_animated(on, true, false);
+        QCOMPARE(offsetFromTrack(), on ? onOffset : offOffset);
+        QCOMPARE(f.view->backgroundImageView()->geometry(),
+                 HYSwitchView::qtGeometry(on ? f.view->backgroundOnFrame() : f.view->backgroundOffFrame(), 20));
+    }
+    QCOMPARE(f.view->setUpSize(), QSizeF(60, 28));
+}
+
+void TestSwitchView::layoutGivesTheSizeSetUpUsed()
+{
+    // As an interface file builds it: in a layout, with no size of its own, set up before the
+    // layout has run.
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *view = new HYSwitchView;
+    layout->addWidget(view);
+    layout->addStretch();
+    view->awakeFromNib();
+    window.resize(300, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The images ask for 60 by 28: the frame's 60 by 20 with 4 points below and above.
+    QCOMPARE(view->size(), QSize(60, 28));
+    QCOMPARE(view->setUpSize(), QSizeF(view->size()));
+    QCOMPARE(view->handleOnFrame(), QRectF(33, -1, 30, 30));
+    // The handle stands inside the switch, over the right end of its track, in both states.
+    for (bool on : {true, false}) {
+        view->setOn_silent_animated(on, true, false);
+        const QRect handle = view->handleImageView()->geometry();
+        QVERIFY(view->rect().intersected(handle).width() >= handle.width() - 3);
+        QCOMPARE(handle.center().x() > view->width() / 2, on);
+    }
 }
 
 void TestSwitchView::persistValue_data()

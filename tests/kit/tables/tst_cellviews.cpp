@@ -199,24 +199,52 @@ void TestCellViews::enabledFieldAlpha_data()
     QTest::newRow("alpha while disabled")
         << QStringList{"load 0.8", "disable", "alpha 0.6", "disable"} << QList<double>{0.8, 0.3, 0.6, 0.1};
     QTest::newRow("never loaded, enabled") << QStringList{"enable"} << QList<double>{0};
+    // The same changes made by other callers than this class's own setEnabled.
+    QTest::newRow("through QWidget: disabled, enabled")
+        << QStringList{"load 0.8", "widget disable", "widget enable"} << QList<double>{0.8, 0.3, 0.8};
+    QTest::newRow("through the slot: alpha while disabled")
+        << QStringList{"load 0.8", "slot disable", "alpha 0.6", "slot disable"} << QList<double>{0.8, 0.3, 0.6, 0.1};
+    QTest::newRow("through the property: alpha while disabled")
+        << QStringList{"load 0.8", "property disable", "alpha 0.6", "property disable"}
+        << QList<double>{0.8, 0.3, 0.6, 0.1};
+    QTest::newRow("a parent disabled, enabled")
+        << QStringList{"load 0.8", "parent disable", "parent enable"} << QList<double>{0.8, 0.3, 0.8};
+    QTest::newRow("loaded into a disabled parent")
+        << QStringList{"parent disable", "load 0.8", "parent enable"} << QList<double>{-0.5, 0.3, 0.8};
+    // An interface file sets "enabled" before the awake step, at the alpha it leaves (1).
+    QTest::newRow("disabled by its interface file")
+        << QStringList{"property disable", "awake", "enable"} << QList<double>{-0.5, 0.5, 1.0};
 }
 
 void TestCellViews::enabledFieldAlpha()
 {
     QFETCH(QStringList, steps);
     QFETCH(QList<double>, shown);
-    TREnabledTextField field;
+    QWidget parent;
+    auto *field = new TREnabledTextField(&parent);
     for (int i = 0; i < steps.size(); ++i) {
         const QStringList step = steps.at(i).split(' ');
+        const bool enable = step.last() == "enable";
         if (step[0] == "load") {
-            kit::setAlphaValue(&field, step[1].toDouble());  // as the interface file leaves it
-            field.awakeFromNib();
+            kit::setAlphaValue(field, step[1].toDouble());  // as the interface file leaves it
+            field->awakeFromNib();
+        } else if (step[0] == "awake") {
+            field->awakeFromNib();
         } else if (step[0] == "alpha") {
-            field.setAlphaValue(step[1].toDouble());
+            field->setAlphaValue(step[1].toDouble());
+        } else if (step[0] == "widget") {
+            static_cast<QWidget *>(field)->setEnabled(enable);
+        } else if (step[0] == "slot") {
+            QVERIFY(QMetaObject::invokeMethod(field, "setEnabled", Q_ARG(bool, enable)));
+        } else if (step[0] == "property") {
+            QVERIFY(field->setProperty("enabled", enable));
+        } else if (step[0] == "parent") {
+            parent.setEnabled(enable);
         } else {
-            field.setEnabled(step[0] == "enable");
+            field->setEnabled(enable);
         }
-        QVERIFY2(qAbs(field.alphaValue() - shown.at(i)) < 1e-9, qPrintable(steps.at(i)));
+        QVERIFY2(qAbs(field->alphaValue() - shown.at(i)) < 1e-9,
+                 qPrintable(QStringLiteral("%1: %2").arg(steps.at(i)).arg(field->alphaValue())));
     }
 }
 

@@ -181,6 +181,11 @@ void TestTableView::clickSendsActionWithClickedRow()
 
     int actions = 0;
     IndexSet seen;
+    // The press changes the selection before the action: its handlers see no clicked row, and
+    // so act on the selection as it now stands.
+    QList<int> clickedAtSelectionChange;
+    connect(table.get(), &kit::TableView::selectionDidChange, this,
+            [&] { clickedAtSelectionChange << table->clickedRow(); });
     connect(table.get(), &kit::TableView::action, this, [&] {
         ++actions;
         QCOMPARE(table->clickedRow(), row);
@@ -188,6 +193,7 @@ void TestTableView::clickSendsActionWithClickedRow()
     });
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::KeyboardModifiers(modifiers), centreOfRow(table.get(), row));
     QCOMPARE(actions, 1);
+    QCOMPARE(clickedAtSelectionChange, QList<int>{-1}); // every row here changes the selection once
     QCOMPARE(seen, duringAction);
     QCOMPARE(table->selectedRowIndexes(), selectionAfter);
     QCOMPARE(table->clickedRow(), -1);

@@ -12,6 +12,7 @@
 #include "kit/views/TRTitleBarView.h"
 #include "kit/views/TRView.h"
 #include "kit/views/TRVisualEffectView.h"
+#include "kit/views/ViewAlpha.h"
 #include "kit/views/VisualEffectView.h"
 #include "platform/Capabilities.h"
 
@@ -65,6 +66,18 @@ protected:
     }
 };
 
+// A 40 by 30 view filling a host of its size: a view's alpha applies where the view is
+// composited into what holds it, so it is drawn through the host.
+struct HostedView {
+    QWidget host;
+    TRView *view = new TRView(&host);
+    HostedView()
+    {
+        host.resize(40, 30);
+        view->resize(40, 30);
+    }
+};
+
 void sendWheel(QWidget *target)
 {
     const QPointF at(target->width() / 2.0, target->height() / 2.0);
@@ -84,6 +97,8 @@ private slots:
     void registeredForInterfaceFiles();
     void fillAlpha_data();
     void fillAlpha();
+    void oneAlphaForTheWholeView_data();
+    void oneAlphaForTheWholeView();
     void cornersBorderAndImage_data();
     void cornersBorderAndImage();
     void shadowFallsUnderFillOnly_data();
@@ -140,12 +155,60 @@ void TestDrawingViews::fillAlpha()
     QFETCH(double, colorAlpha);
     QFETCH(double, viewAlpha);
     QFETCH(double, drawnAlpha);
-    TRView view;
-    view.resize(40, 30);
-    view.setBackgroundColor(withAlpha(QColor(200, 40, 40), colorAlpha));
-    view.setAlphaValue(viewAlpha);
-    const QImage image = renderWidget(&view);
+    HostedView hosted;
+    TRView *view = hosted.view;
+    view->setBackgroundColor(withAlpha(QColor(200, 40, 40), colorAlpha));
+    view->setAlphaValue(viewAlpha);
+    const QImage image = renderWidget(&hosted.host);
     KITDRAW_COMPARE_COLOR(pixel(image, 20, 15), withAlpha(QColor(200, 40, 40), drawnAlpha));
+}
+
+void TestDrawingViews::oneAlphaForTheWholeView_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QColor>("color"); // as drawn at view alpha 1
+    QTest::addColumn<bool>("throughKit"); // the alpha set through the kit's helper, not the view
+    QTest::newRow("fill") << "fill" << QPoint(20, 15) << QColor(200, 40, 40) << false;
+    QTest::newRow("border") << "border" << QPoint(1, 15) << QColor(0, 0, 200) << false;
+    QTest::newRow("image") << "image" << QPoint(20, 15) << QColor(0, 160, 0) << false;
+    QTest::newRow("subview") << "subview" << QPoint(20, 15) << QColor(250, 200, 0) << false;
+    QTest::newRow("subview, alpha through the kit") << "subview" << QPoint(20, 15) << QColor(250, 200, 0) << true;
+}
+
+void TestDrawingViews::oneAlphaForTheWholeView()
+{
+    QFETCH(QString, part);
+    QFETCH(QPoint, at);
+    QFETCH(QColor, color);
+    QFETCH(bool, throughKit);
+    HostedView hosted;
+    TRView *view = hosted.view;
+    if (part == "fill") {
+        view->setBackgroundColor(color);
+    } else if (part == "border") {
+        view->setBorderColor(color);
+        view->setBorderWidth(6);
+    } else if (part == "image") {
+        QImage solid(8, 8, QImage::Format_ARGB32);
+        solid.fill(color);
+        view->setBackgroundImage(solid);
+    } else {
+        auto *subview = new QWidget(view);
+        subview->setGeometry(10, 5, 20, 20);
+        subview->setAutoFillBackground(true);
+        QPalette palette = subview->palette();
+        palette.setColor(QPalette::Window, color);
+        subview->setPalette(palette);
+    }
+    KITDRAW_COMPARE_COLOR(pixel(renderWidget(&hosted.host), at.x(), at.y()), color);
+    if (throughKit)
+        kit::setAlphaValue(view, 0.5);
+    else
+        view->setAlphaValue(0.5);
+    KITDRAW_COMPARE_COLOR(pixel(renderWidget(&hosted.host), at.x(), at.y()), withAlpha(color, 0.5));
+    QCOMPARE(view->alphaValue(), 0.5);
+    QCOMPARE(kit::alphaValue(view), 0.5);
 }
 
 void TestDrawingViews::cornersBorderAndImage_data()
@@ -526,10 +589,14 @@ void TestDrawingViews::noScrollView()
                               QPointF(10, 10), QPointF(10, 10), QPointF(10, 10), 1.0, QPointF(), 0);
     QApplication::sendEvent(area, &swipe);
     QCOMPARE(swipe.isAccepted(), noScroll);
-    // Keys still move it.
-    const int before = bar->value();
-    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    QVERIFY(bar->value() > before);
+    // Keys still move it, delivered as the keyboard delivers them: to the focused area, whose
+    // own key handling steps its bars.
+    area->setFocus();
+    for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_Down}) {
+        const int before = bar->value();
+        QTest::keyClick(area, key);
+        QVERIFY2(bar->value() > before, qPrintable(QKeySequence(key).toString()));
+    }
 }
 
 QTEST_MAIN(TestDrawingViews)

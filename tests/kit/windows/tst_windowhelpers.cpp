@@ -1,4 +1,4 @@
-// The tr_ window helpers: the frame arithmetic in the model's numbers, and the same applied to
+// The tr_ window helpers: the frame arithmetic in the kit's bottom-left numbers, and the same applied to
 // real windows (top edge and horizontal centre kept), resizable and full-screen bits.
 #include <QtTest>
 

@@ -61,7 +61,9 @@ void TestYosemiteWindow::x11KeepsTheWindowManagersTitleBar()
     QVERIFY(!window->supportsFullsizeContentView());
     window->awakeFromNib();
     QCOMPARE(window->contentView(), window->actualContentView());
-    QVERIFY(!window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(window->titleVisibility(), 0);
+    QVERIFY(!window->titlebarAppearsTransparent());
+    // That the window manager's title bar is there is seen under openbox, in tst_windows_x11.
 }
 
 void TestYosemiteWindow::arrangesContent_data()
@@ -141,6 +143,8 @@ void TestYosemiteWindow::titleReachesTheLabelOnceConnected()
     window.setTitle("Before");
     window.setActualTitleLabel(label);
     QCOMPARE(label->text(), QString());
+    window.setTitle("Before"); // the title it has: set again, copied all the same
+    QCOMPARE(label->text(), QString("Before"));
     window.setTitle("Umbrato");
     QCOMPARE(window.windowTitle(), QString("Umbrato"));
     QCOMPARE(label->text(), QString("Umbrato"));

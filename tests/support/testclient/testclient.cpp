@@ -3,10 +3,11 @@
 //
 //   open <key> [title=<text>|notitle] [class=<instance>,<class>] [pid=<n>|nopid] [type=<t>]
 //        [state=<s>[,<s>...]] [x=<n> y=<n> w=<n> h=<n>] [override] [opacity=<0..1>]
-//        [color=<rrggbb>]                            -> "opened <key> <client id> <top-level id>"
+//        [color=<rrggbb>] [transient=<key>]           -> "opened <key> <client id> <top-level id>"
 //   title <key> <text...>                            -> "ok"       (_NET_WM_NAME and WM_NAME)
 //   map <key> | unmap <key> | raise <key> | lower <key> | close <key>  -> "ok"
 //   move <key> <x> <y> <w> <h>                       -> "ok"
+//   transient <key> <owner key>                      -> "ok"       (WM_TRANSIENT_FOR)
 //   opacity <key> <0..1>                             -> "ok"
 //   activate <key>                                   -> "ok" once _NET_ACTIVE_WINDOW names it
 //   clicks <key>                                     -> "<n>": button presses it received
@@ -16,7 +17,8 @@
 //   sync                                             -> "ok"
 //   quit
 // Types: normal dialog dock menu dropdown_menu popup_menu tooltip notification combo dnd
-// utility toolbar splash desktop. States: above below skip_taskbar skip_pager fullscreen.
+// utility toolbar splash desktop. States: above below skip_taskbar skip_pager fullscreen modal.
+// transient=<key> makes the window transient for (WM_TRANSIENT_FOR) that earlier window.
 // A failure answers "error <reason>". `open` waits until the window (and its frame, when a
 // window manager reparents it) is viewable.
 #include <xcb/xcb.h>
@@ -163,7 +165,7 @@ std::string open(std::istringstream &args) {
     args >> key;
     if (key.empty() || windows.count(key))
         return "error bad key";
-    std::string title = key, instance = key, klass = "Testclient", type, states, word;
+    std::string title = key, instance = key, klass = "Testclient", type, states, transientFor, word;
     bool hasTitle = true, hasPid = true, overrideRedirect = false;
     std::uint32_t pid = std::uint32_t(getpid());
     int x = 40, y = 40, w = 300, h = 200;
@@ -189,6 +191,7 @@ std::string open(std::istringstream &args) {
         else if (name == "override") overrideRedirect = true;
         else if (name == "opacity") opacity = std::stod(value);
         else if (name == "color") color = std::uint32_t(std::stoul(value, nullptr, 16));
+        else if (name == "transient") transientFor = value;
         else return "error unknown option " + name;
     }
     for (auto &ch : title)
@@ -227,6 +230,13 @@ std::string open(std::istringstream &args) {
     }
     if (opacity >= 0)
         setOpacity(id, opacity);
+    if (!transientFor.empty()) {
+        const auto owner = windows.find(transientFor);
+        if (owner == windows.end())
+            return "error unknown window " + transientFor;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
+                            &owner->second.id);
+    }
     // Ask the window manager to keep the requested position.
     std::uint32_t sizeHints[18] = {};
     sizeHints[0] = 1 | 2 | 4 | 8;  // USPosition | USSize | PPosition | PSize
@@ -327,6 +337,15 @@ std::string command(const std::string &line) {
         xcb_flush(c);
         if (!waitFor([&] { return !viewable(topLevelOf(id)); }))
             return "error still mapped";
+    } else if (verb == "transient") {
+        std::string ownerKey;
+        args >> ownerKey;
+        const auto owner = windows.find(ownerKey);
+        if (owner == windows.end())
+            return "error unknown window " + ownerKey;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
+                            &owner->second.id);
+        sync();
     } else if (verb == "raise" || verb == "lower") {
         const std::uint32_t mode = verb == "raise" ? XCB_STACK_MODE_ABOVE : XCB_STACK_MODE_BELOW;
         xcb_configure_window(c, id, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
