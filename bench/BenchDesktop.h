@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 
 struct BenchDesktop {
@@ -20,14 +21,18 @@ struct BenchDesktop {
     XvfbSession::Client *client = nullptr;  // owns the `windows` windows
 };
 
-inline BenchDesktop openBenchDesktop(int windows, XvfbSession::Options options = {}) {
+// `first` runs once the session and the client are up, before the `windows` windows open:
+// windows a benchmark opens there are placed while openbox manages few (with hundreds, placing
+// a new one can take it longer than the test client waits).
+inline BenchDesktop openBenchDesktop(int windows, XvfbSession::Options options = {},
+                                     const std::function<bool(BenchDesktop &)> &first = {}) {
     BenchDesktop d;
     d.session = std::make_unique<XvfbSession>(options);
     if (!d.session->isRunning())
         qFatal("no X session: %s", qPrintable(d.session->errorString()));
     d.server = platform::x11::X11WindowServer::open(d.session->display());
     d.client = d.session->startClient();
-    if (!d.server || !d.client
+    if (!d.server || !d.client || (first && !first(d))
         || d.client->command(QStringLiteral("openmany %1").arg(windows), 120000) != QLatin1String("ok"))
         qFatal("cannot open %d windows", windows);
     return d;

@@ -1,8 +1,9 @@
 // Idle cost, in one private session (Xvfb, openbox, picom, a tray, 100 client windows and one
 // active window): the X server's CPU over 30 s without umbrato, then the umbrato program, started
-// with its overlay on, next to a bare Qt program with a 150 ms timer, both over the same 30 s,
-// with the X server's CPU over those 30 s. CPU times are the scheduler's own (schedstat), summed
-// over every thread; percentages are of one core.
+// with its overlay on, next to two bare Qt programs with a 150 ms timer (a plain one, and a
+// widgets application on the display, as umbrato is), all over the same 30 s, with the X
+// server's CPU over those 30 s. CPU times are the scheduler's own (schedstat), summed over every
+// thread; percentages are of one core.
 //
 //   build/bench/idle_bench
 #include <benchmark/benchmark.h>
@@ -88,15 +89,16 @@ void BM_IdleCpu(benchmark::State &state)
         store.setBool(true, QStringLiteral("hideWindowOnStartup"));
         store.setBool(true, QStringLiteral("isEnabled"));
     }
-    QProcess bare, umbrato;
-    for (QProcess *p : {&bare, &umbrato}) {
+    QProcess bare, bareGui, umbrato;
+    for (QProcess *p : {&bare, &bareGui, &umbrato}) {
         p->setProcessEnvironment(environment);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->setStandardOutputFile(QProcess::nullDevice());
     }
     bare.start(QStringLiteral(BARE_TIMER_EXECUTABLE), {});
-    if (!bare.waitForStarted())
-        qFatal("cannot start the bare timer");
+    bareGui.start(QStringLiteral(BARE_TIMER_EXECUTABLE), {QStringLiteral("--gui")});
+    if (!bare.waitForStarted() || !bareGui.waitForStarted())
+        qFatal("cannot start the bare timers");
 
     std::vector<double> without, with;
     for (auto _ : state) {
@@ -114,17 +116,20 @@ void BM_IdleCpu(benchmark::State &state)
                                 QStringLiteral("umbrato")},
                                &panels))
             qFatal("umbrato shows no overlay");
-        with = measure({umbrato.processId(), bare.processId(), xserver}, kMeasureMs);
+        with = measure({umbrato.processId(), bare.processId(), bareGui.processId(), xserver}, kMeasureMs);
     }
     stop(umbrato);
     stop(bare);
+    stop(bareGui);
 
     state.counters["umbrato %"] = with[0];
     state.counters["bare timer %"] = with[1];
+    state.counters["bare GUI timer %"] = with[2];
     state.counters["umbrato / bare"] = with[0] / with[1];
-    state.counters["X without %"] = without[0];
-    state.counters["X with %"] = with[2];
-    state.counters["X with / without"] = with[2] / without[0];
+    state.counters["umbrato / bare GUI"] = with[0] / with[2];
+    // The X server's CPU over each 30 s, in milliseconds (often none at all).
+    state.counters["X without ms"] = without[0] * kMeasureMs / 100.0;
+    state.counters["X with ms"] = with[3] * kMeasureMs / 100.0;
 }
 
 }  // namespace

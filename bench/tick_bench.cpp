@@ -113,14 +113,18 @@ LiveDesktop &liveDesktop(int count)
     LiveDesktop &d = desktops[count];
     if (d.x.session)
         return d;
-    d.x = openBenchDesktop(count);
-    d.front = d.x.session->startClient();
-    const auto second = d.front ? d.front->open(QStringLiteral("front2"), QStringLiteral("title=Second x=150 y=150 w=400 h=300")) : std::nullopt;
-    const auto first = d.front ? d.front->open(QStringLiteral("front"), QStringLiteral("title=Front x=100 y=100 w=400 h=300")) : std::nullopt;
-    if (!first || !second || d.front->command(QStringLiteral("activate front")) != QLatin1String("ok"))
+    d.x = openBenchDesktop(count, {}, [&d](BenchDesktop &x) {
+        d.front = x.session->startClient();
+        const auto second = d.front ? d.front->open(QStringLiteral("front2"), QStringLiteral("title=Second x=150 y=150 w=400 h=300")) : std::nullopt;
+        const auto first = d.front ? d.front->open(QStringLiteral("front"), QStringLiteral("title=Front x=100 y=100 w=400 h=300")) : std::nullopt;
+        if (!first || !second)
+            return false;
+        d.frames[0] = first->topLevel;
+        d.frames[1] = second->topLevel;
+        return true;
+    });
+    if (d.front->command(QStringLiteral("activate front")) != QLatin1String("ok"))
         qFatal("cannot set up %d windows", count);
-    d.frames[0] = first->topLevel;
-    d.frames[1] = second->topLevel;
     d.live = startBenchEngine(*d.x.server);
     return d;
 }

@@ -22,9 +22,12 @@ Desktop &desktop(int windows) {
     Desktop &d = desktops[windows];
     if (d.x.session)
         return d;
-    d.x = openBenchDesktop(windows);
-    const auto target = d.x.client->open(QStringLiteral("target"), QStringLiteral("x=100 y=100 w=400 h=300"));
-    d.clientWindows.push_back(target->client);
+    d.x = openBenchDesktop(windows, {}, [&d](BenchDesktop &x) {
+        const auto target = x.client->open(QStringLiteral("target"), QStringLiteral("x=100 y=100 w=400 h=300"));
+        if (target)
+            d.clientWindows.push_back(target->client);
+        return target.has_value();
+    });
     d.x.session->sync();
     d.x.server->sync();
     d.x.server->onScreenWindows();
