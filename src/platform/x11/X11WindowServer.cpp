@@ -50,19 +50,6 @@ std::unique_ptr<X11WindowServer> X11WindowServer::open(const QString &display) {
 
 X11WindowServer::X11WindowServer(xcb_connection_t *c, int screenNumber, const QByteArray &display)
     : m_displayName(display) {
-    // Once a second, two requests whose replies are picked up without waiting: the monitors,
-    // since a monitor set with `xrandr --setmonitor` changes them without any RandR event;
-    // and the root's children, to check the mirror's stacking against the server's.
-    m_monitorPoll.setInterval(1000);
-    connect(&m_monitorPoll, &QTimer::timeout, this, [this] {
-        if (!usable())
-            return;
-        if (m_hasRandr && !m_monitorRequest)
-            requestMonitors();
-        if (!m_stackCheck)
-            m_stackCheck = xcb_query_tree(m_c, m_root).sequence;
-        xcb_flush(m_c);
-    });
     m_reconnectTimer.setSingleShot(true);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &X11WindowServer::reconnect);
     setUp(c, screenNumber);
@@ -120,7 +107,6 @@ void X11WindowServer::connectionBroke() {
         return;
     m_broken = true;
     m_notifier->setEnabled(false);
-    m_monitorPoll.stop();
     m_list.clear();
     // Another client can close our connection (XKillClient on a panel) while the display goes
     // on; a connection that keeps breaking is tried again less and less often.
@@ -190,7 +176,7 @@ void X11WindowServer::dropConnection() {
     m_mainScreenIndex = -1;
     m_monitorsDirty = true;
     m_monitorRequest.reset();
-    m_stackCheck.reset();
+    m_propertiesStale = false;
 }
 
 X11WindowServer::~X11WindowServer() {

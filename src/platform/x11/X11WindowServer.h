@@ -26,6 +26,7 @@
 #include <QObject>
 #include <QRect>
 #include <QString>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 
