@@ -18,22 +18,23 @@
 struct BenchDesktop {
     std::unique_ptr<XvfbSession> session;
     std::unique_ptr<platform::x11::X11WindowServer> server;
-    XvfbSession::Client *client = nullptr;  // owns the `windows` windows
+    XvfbSession::Client *client = nullptr; // owns the `windows` windows
 };
 
 // `first` runs once the session and the client are up, before the `windows` windows open:
 // windows a benchmark opens there are placed while openbox manages few (with hundreds, placing
 // a new one can take it longer than the test client waits).
 inline BenchDesktop openBenchDesktop(int windows, XvfbSession::Options options = {},
-                                     const std::function<bool(BenchDesktop &)> &first = {}) {
+                                     const std::function<bool(BenchDesktop &)> &first = {})
+{
     BenchDesktop d;
     d.session = std::make_unique<XvfbSession>(options);
     if (!d.session->isRunning())
         qFatal("no X session: %s", qPrintable(d.session->errorString()));
     d.server = platform::x11::X11WindowServer::open(d.session->display());
     d.client = d.session->startClient();
-    if (!d.server || !d.client || (first && !first(d))
-        || d.client->command(QStringLiteral("openmany %1").arg(windows), 120000) != QLatin1String("ok"))
+    if (!d.server || !d.client || (first && !first(d)) ||
+        d.client->command(QStringLiteral("openmany %1").arg(windows), 120000) != QLatin1String("ok"))
         qFatal("cannot open %d windows", windows);
     return d;
 }
@@ -47,7 +48,8 @@ struct BenchEngineOnX11 {
     std::unique_ptr<TRWindowIsolator> engine;
 };
 
-inline BenchEngineOnX11 startBenchEngine(platform::x11::X11WindowServer &server) {
+inline BenchEngineOnX11 startBenchEngine(platform::x11::X11WindowServer &server)
+{
     BenchEngineOnX11 e;
     e.services = std::make_unique<EngineFixture>();
     e.services->exempt(QStringLiteral("org.example.exempt"));
@@ -67,12 +69,12 @@ inline BenchEngineOnX11 startBenchEngine(platform::x11::X11WindowServer &server)
 
 // Every benchmark program's main: Qt's application object first (timers and socket notifiers
 // need one), then Google Benchmark.
-#define UMBRATO_BENCHMARK_MAIN()                  \
-    int main(int argc, char **argv)               \
-    {                                             \
-        QCoreApplication app(argc, argv);         \
-        benchmark::Initialize(&argc, argv);       \
-        benchmark::RunSpecifiedBenchmarks();      \
-        benchmark::Shutdown();                    \
-        return 0;                                 \
+#define UMBRATO_BENCHMARK_MAIN()                                                                             \
+    int main(int argc, char **argv)                                                                          \
+    {                                                                                                        \
+        QCoreApplication app(argc, argv);                                                                    \
+        benchmark::Initialize(&argc, argv);                                                                  \
+        benchmark::RunSpecifiedBenchmarks();                                                                 \
+        benchmark::Shutdown();                                                                               \
+        return 0;                                                                                            \
     }

@@ -33,11 +33,9 @@ constexpr int kMissAfterMs = 3000;
 constexpr int kClients = 4;
 constexpr int kWindowsPerClient = 25;
 
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
-template <typename T>
-Reply<T> reply(T *p)
+template <typename T> Reply<T> reply(T *p)
 {
     return Reply<T>(p, &std::free);
 }
@@ -81,7 +79,8 @@ public:
 
     std::vector<xcb_window_t> clients()
     {
-        auto r = reply(xcb_get_property_reply(c, xcb_get_property(c, 0, root, clientListAtom, XCB_ATOM_WINDOW, 0, 65536), nullptr));
+        auto r = reply(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, root, clientListAtom, XCB_ATOM_WINDOW, 0, 65536), nullptr));
         if (!r)
             return {};
         const auto *v = static_cast<const xcb_window_t *>(xcb_get_property_value(r.get()));
@@ -90,8 +89,11 @@ public:
 
     std::uint32_t pidOf(xcb_window_t client)
     {
-        auto r = reply(xcb_get_property_reply(c, xcb_get_property(c, 0, client, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
-        return r && xcb_get_property_value_length(r.get()) == 4 ? *static_cast<const std::uint32_t *>(xcb_get_property_value(r.get())) : 0;
+        auto r = reply(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, client, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+        return r && xcb_get_property_value_length(r.get()) == 4
+                   ? *static_cast<const std::uint32_t *>(xcb_get_property_value(r.get()))
+                   : 0;
     }
 
     xcb_window_t frameOf(xcb_window_t w)
@@ -106,7 +108,10 @@ public:
 
     // As a pager does (source 2): the window manager obeys without focus-stealing prevention.
     void activate(xcb_window_t client) { send(client, activeAtom, {2, XCB_CURRENT_TIME, 0, 0, 0}); }
-    void raise(xcb_window_t client) { send(client, restackAtom, {2, XCB_WINDOW_NONE, XCB_STACK_MODE_ABOVE, 0, 0}); }
+    void raise(xcb_window_t client)
+    {
+        send(client, restackAtom, {2, XCB_WINDOW_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
+    }
 
     // The root's children, bottom to top.
     std::vector<xcb_window_t> stack()
@@ -141,7 +146,8 @@ public:
 private:
     xcb_atom_t atom(const char *name)
     {
-        auto r = reply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr));
+        auto r = reply(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr));
         return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
@@ -195,8 +201,7 @@ private:
 // Runs the event loop (the engine's timer and connection included) until `done` holds, or the
 // time is up. Answers when it held, on the observer's clock: when the observer read the events
 // that made it so. -1 when it never held.
-template <typename Done>
-qint64 waitFor(Observer &observer, int timeoutMs, Done done)
+template <typename Done> qint64 waitFor(Observer &observer, int timeoutMs, Done done)
 {
     QTimer deadline;
     deadline.setSingleShot(true);
@@ -236,7 +241,8 @@ void BM_ActivationToPlacement(benchmark::State &state)
         qFatal("no X session: %s", qPrintable(session->errorString()));
     for (int i = 0; i < kClients; ++i) {
         XvfbSession::Client *client = session->startClient();
-        if (!client || client->command(QStringLiteral("openmany %1").arg(kWindowsPerClient), 120000) != QLatin1String("ok"))
+        if (!client || client->command(QStringLiteral("openmany %1").arg(kWindowsPerClient), 120000) !=
+                           QLatin1String("ok"))
             qFatal("cannot open the windows");
     }
     auto server = platform::x11::X11WindowServer::open(session->display());
@@ -284,7 +290,8 @@ void BM_ActivationToPlacement(benchmark::State &state)
             waitFor(observer, int(random->bounded(20, 320)), [] { return false; });
             const qint64 sent = observer.clock.nsecsElapsed();
             observer.activate(clients[next]);
-            const qint64 placed = waitFor(observer, kMissAfterMs, [&] { return observer.directlyBelow(panel, frames[next]); });
+            const qint64 placed =
+                waitFor(observer, kMissAfterMs, [&] { return observer.directlyBelow(panel, frames[next]); });
             Latencies &group = raiseFirst ? raisedFirst : plain;
             if (placed < 0)
                 ++group.misses;
@@ -307,7 +314,7 @@ void BM_ActivationToPlacement(benchmark::State &state)
     state.counters["raised first p99 ms"] = raisedFirst.quantile(0.99);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_ActivationToPlacement)->Arg(200)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
 

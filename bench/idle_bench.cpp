@@ -72,10 +72,11 @@ void stop(QProcess &process)
 void BM_IdleCpu(benchmark::State &state)
 {
     BenchDesktop d = openBenchDesktop(kWindows, {.compositor = true, .tray = true});
-    const auto front = d.client->open(QStringLiteral("front"), QStringLiteral("title=Front x=100 y=100 w=600 h=400"));
+    const auto front =
+        d.client->open(QStringLiteral("front"), QStringLiteral("title=Front x=100 y=100 w=600 h=400"));
     if (!front || d.client->command(QStringLiteral("activate front")) != QLatin1String("ok"))
         qFatal("cannot open the front window");
-    d.server.reset();  // the benchmark's own connection stays out of the X server's figures
+    d.server.reset(); // the benchmark's own connection stays out of the X server's figures
     const qint64 xserver = d.session->processIds().value(0);
 
     QProcessEnvironment environment = d.session->environment();
@@ -83,8 +84,8 @@ void BM_IdleCpu(benchmark::State &state)
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), environment.value(QStringLiteral("HOME")));
     {
         // A later start: no welcome window, the main window stays hidden, the overlay is on.
-        platform::UserDefaults store(environment.value(QStringLiteral("XDG_CONFIG_HOME"))
-                                     + QStringLiteral("/umbrato/app.umbrato.Umbrato.plist"));
+        platform::UserDefaults store(environment.value(QStringLiteral("XDG_CONFIG_HOME")) +
+                                     QStringLiteral("/umbrato/app.umbrato.Umbrato.plist"));
         store.setBool(true, QString::fromLatin1(TRCore::kWelcomeShownKey));
         store.setBool(true, QStringLiteral("hideWindowOnStartup"));
         store.setBool(true, QStringLiteral("isEnabled"));
@@ -110,11 +111,11 @@ void BM_IdleCpu(benchmark::State &state)
             qFatal("cannot start umbrato");
         runEventLoopFor(5000);
         QByteArray panels;
-        if (umbrato.state() != QProcess::Running
-            || !d.session->run(QStringLiteral("xdotool"),
-                               {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--classname"),
-                                QStringLiteral("umbrato")},
-                               &panels))
+        if (umbrato.state() != QProcess::Running ||
+            !d.session->run(QStringLiteral("xdotool"),
+                            {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                             QStringLiteral("--classname"), QStringLiteral("umbrato")},
+                            &panels))
             qFatal("umbrato shows no overlay");
         with = measure({umbrato.processId(), bare.processId(), bareGui.processId(), xserver}, kMeasureMs);
     }
@@ -132,7 +133,7 @@ void BM_IdleCpu(benchmark::State &state)
     state.counters["X with ms"] = with[3] * kMeasureMs / 100.0;
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_IdleCpu)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -31,13 +31,15 @@ qint64 target(benchmark::State &state)
 
 QVariantMap entry(int i)
 {
-    return {{"name", QStringLiteral("Application %1 <beta> & co").arg(i)},
-            {"bundle", QStringLiteral("org.example.application%1").arg(i)},
-            {"iconPath", QStringLiteral("/home/someone/.local/share/umbrato/AppIcons/org.example.application%1.png").arg(i)},
-            {"count", qint64(i) * 7919},
-            {"alpha", 0.8 + i},
-            {"when", QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC).addSecs(i)},
-            {"enabled", i % 2 == 0}};
+    return {
+        {"name", QStringLiteral("Application %1 <beta> & co").arg(i)},
+        {"bundle", QStringLiteral("org.example.application%1").arg(i)},
+        {"iconPath",
+         QStringLiteral("/home/someone/.local/share/umbrato/AppIcons/org.example.application%1.png").arg(i)},
+        {"count", qint64(i) * 7919},
+        {"alpha", 0.8 + i},
+        {"when", QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC).addSecs(i)},
+        {"enabled", i % 2 == 0}};
 }
 
 // XML written by the program itself: {"blacklistedApps": [entries]}.
@@ -54,7 +56,8 @@ QByteArray makeSettingsBinary(int count)
 {
     BinaryPlistBuilder b;
     const int name = b.ascii("name"), bundle = b.ascii("bundle"), iconPath = b.ascii("iconPath"),
-              number = b.ascii("count"), alpha = b.ascii("alpha"), when = b.ascii("when"), on = b.ascii("enabled");
+              number = b.ascii("count"), alpha = b.ascii("alpha"), when = b.ascii("when"),
+              on = b.ascii("enabled");
     const int yes = b.boolean(true), no = b.boolean(false);
     QList<int> entries;
     for (int i = 0; i < count; ++i) {
@@ -107,9 +110,18 @@ void read(benchmark::State &state, const QByteArray &data)
     state.counters["file_MiB"] = double(data.size()) / kMiB;
 }
 
-void BM_ReadSettingsXml(benchmark::State &state) { read(state, fitted(makeSettingsXml, target(state))); }
-void BM_ReadEntityFloodXml(benchmark::State &state) { read(state, entitiesXml(target(state))); }
-void BM_ReadSettingsBinary(benchmark::State &state) { read(state, fitted(makeSettingsBinary, target(state))); }
+void BM_ReadSettingsXml(benchmark::State &state)
+{
+    read(state, fitted(makeSettingsXml, target(state)));
+}
+void BM_ReadEntityFloodXml(benchmark::State &state)
+{
+    read(state, entitiesXml(target(state)));
+}
+void BM_ReadSettingsBinary(benchmark::State &state)
+{
+    read(state, fitted(makeSettingsBinary, target(state)));
+}
 
 void BM_StartStore(benchmark::State &state)
 {
@@ -134,11 +146,26 @@ void BM_StartStore(benchmark::State &state)
     state.SetComplexityN(xml.size());
 }
 
-}  // namespace
+} // namespace
 
-BENCHMARK(BM_ReadSettingsXml)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_ReadEntityFloodXml)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_ReadSettingsBinary)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_ReadSettingsXml)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ReadEntityFloodXml)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ReadSettingsBinary)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(BM_StartStore)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 int main(int argc, char **argv)

@@ -24,7 +24,8 @@ Windows makeWindows(int count)
     windows.reserve(count);
     for (int i = 0; i < count; ++i) {
         const bool front = i < 3;
-        windows.push_back(window(1000 + i, front ? kFrontPid : kOtherPid + i, QStringLiteral("Window %1").arg(i),
+        windows.push_back(window(1000 + i, front ? kFrontPid : kOtherPid + i,
+                                 QStringLiteral("Window %1").arg(i),
                                  QRectF(10 * (i % 50), 10 * (i % 40), 800, 600)));
     }
     return windows;
@@ -34,7 +35,7 @@ struct BenchEngine : EngineFixture {
     explicit BenchEngine(int count)
     {
         server.setRecording(false);
-        exempt(QStringLiteral("org.example.exempt"));  // so that the gate looks the front application up
+        exempt(QStringLiteral("org.example.exempt")); // so that the gate looks the front application up
         server.setWindows(makeWindows(count));
         engine.setTintColor(Qt::black);
         engine.setAlphaValue(0.5);
@@ -48,7 +49,9 @@ struct BenchEngine : EngineFixture {
 // System calls per iteration, as counters.
 void reportSyscalls(benchmark::State &state, const SyscallCounts &counts)
 {
-    const auto perIteration = [&](std::uint64_t n) { return benchmark::Counter(double(n), benchmark::Counter::kAvgIterations); };
+    const auto perIteration = [&](std::uint64_t n) {
+        return benchmark::Counter(double(n), benchmark::Counter::kAvgIterations);
+    };
     state.counters["syscalls"] = perIteration(counts.total);
     state.counters["reads"] = perIteration(counts.reads);
     state.counters["polls"] = perIteration(counts.polls);
@@ -65,7 +68,8 @@ void BM_UnchangedTick(benchmark::State &state)
             b.engine.update();
         counts = counter.counts();
     }
-    if (std::size_t(b.server.createdPanelCount()) != created || b.engine.windowNumberArray().size() != b.server.onScreenWindows().size())
+    if (std::size_t(b.server.createdPanelCount()) != created ||
+        b.engine.windowNumberArray().size() != b.server.onScreenWindows().size())
         state.SkipWithError("the list did not stay unchanged");
     reportSyscalls(state, counts);
     state.SetComplexityN(state.range(0));
@@ -102,8 +106,8 @@ void BM_ForcedPlacement(benchmark::State &state)
 // over `count` others.
 struct LiveDesktop {
     BenchDesktop x;
-    XvfbSession::Client *front = nullptr;  // owns "front" and "front2"
-    std::uint32_t frames[2] = {};          // their frames
+    XvfbSession::Client *front = nullptr; // owns "front" and "front2"
+    std::uint32_t frames[2] = {};         // their frames
     BenchEngineOnX11 live;
 };
 
@@ -115,8 +119,12 @@ LiveDesktop &liveDesktop(int count)
         return d;
     d.x = openBenchDesktop(count, {}, [&d](BenchDesktop &x) {
         d.front = x.session->startClient();
-        const auto second = d.front ? d.front->open(QStringLiteral("front2"), QStringLiteral("title=Second x=150 y=150 w=400 h=300")) : std::nullopt;
-        const auto first = d.front ? d.front->open(QStringLiteral("front"), QStringLiteral("title=Front x=100 y=100 w=400 h=300")) : std::nullopt;
+        const auto second = d.front ? d.front->open(QStringLiteral("front2"),
+                                                    QStringLiteral("title=Second x=150 y=150 w=400 h=300"))
+                                    : std::nullopt;
+        const auto first = d.front ? d.front->open(QStringLiteral("front"),
+                                                   QStringLiteral("title=Front x=100 y=100 w=400 h=300"))
+                                   : std::nullopt;
         if (!first || !second)
             return false;
         d.frames[0] = first->topLevel;
@@ -155,8 +163,9 @@ void BM_ForcedPlacementOnX11(benchmark::State &state)
     xcb_connection_t *c = d.x.server->connection();
     const auto indexOf = [&](std::uint32_t frame) {
         const auto &list = d.x.server->onScreenWindows();
-        return std::find_if(list.begin(), list.end(), [&](const platform::WindowDescription &w) { return w.number == frame; })
-            - list.begin();
+        return std::find_if(list.begin(), list.end(),
+                            [&](const platform::WindowDescription &w) { return w.number == frame; }) -
+               list.begin();
     };
     std::uint64_t requests = 0, roundTrips = 0;
     SyscallCounts syscalls;
@@ -164,7 +173,8 @@ void BM_ForcedPlacementOnX11(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         raised = 1 - raised;
-        if (d.front->command(raised ? QStringLiteral("raise front2") : QStringLiteral("raise front")) != QLatin1String("ok"))
+        if (d.front->command(raised ? QStringLiteral("raise front2") : QStringLiteral("raise front")) !=
+            QLatin1String("ok"))
             qFatal("the test client does not answer");
         // The window manager restacks when it gets to it; the engine's mirror follows its events.
         while (indexOf(d.frames[raised]) > indexOf(d.frames[1 - raised]))
@@ -189,11 +199,12 @@ void BM_ForcedPlacementOnX11(benchmark::State &state)
     }
     state.counters["windows"] = double(d.x.server->onScreenWindows().size());
     state.counters["requests"] = benchmark::Counter(double(requests), benchmark::Counter::kAvgIterations);
-    state.counters["round trips"] = benchmark::Counter(double(roundTrips), benchmark::Counter::kAvgIterations);
+    state.counters["round trips"] =
+        benchmark::Counter(double(roundTrips), benchmark::Counter::kAvgIterations);
     reportSyscalls(state, syscalls);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_UnchangedTick)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
 BENCHMARK(BM_ChangedTick)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);

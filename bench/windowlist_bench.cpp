@@ -14,16 +14,18 @@ namespace {
 // One X session per window count, kept for the whole run.
 struct Desktop {
     BenchDesktop x;
-    std::vector<quint32> clientWindows;  // client windows, for title changes
+    std::vector<quint32> clientWindows; // client windows, for title changes
 };
 
-Desktop &desktop(int windows) {
+Desktop &desktop(int windows)
+{
     static std::map<int, Desktop> desktops;
     Desktop &d = desktops[windows];
     if (d.x.session)
         return d;
     d.x = openBenchDesktop(windows, {}, [&d](BenchDesktop &x) {
-        const auto target = x.client->open(QStringLiteral("target"), QStringLiteral("x=100 y=100 w=400 h=300"));
+        const auto target =
+            x.client->open(QStringLiteral("target"), QStringLiteral("x=100 y=100 w=400 h=300"));
         if (target)
             d.clientWindows.push_back(target->client);
         return target.has_value();
@@ -34,7 +36,8 @@ Desktop &desktop(int windows) {
     return d;
 }
 
-void BM_UnchangedList(benchmark::State &state) {
+void BM_UnchangedList(benchmark::State &state)
+{
     Desktop &d = desktop(int(state.range(0)));
     d.x.server->onScreenWindows();
     const auto roundTrips = d.x.server->roundTripCount();
@@ -44,19 +47,21 @@ void BM_UnchangedList(benchmark::State &state) {
     state.counters["round trips"] = double(d.x.server->roundTripCount() - roundTrips);
 }
 
-void BM_ListAfterTitleChange(benchmark::State &state) {
+void BM_ListAfterTitleChange(benchmark::State &state)
+{
     Desktop &d = desktop(int(state.range(0)));
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
         d.x.session->setWindowTitle(d.clientWindows.front(), QStringLiteral("title %1").arg(++n));
-        d.x.server->sync();  // the PropertyNotify is in; the read happens below
+        d.x.server->sync(); // the PropertyNotify is in; the read happens below
         state.ResumeTiming();
         benchmark::DoNotOptimize(d.x.server->onScreenWindows().size());
     }
 }
 
-void BM_FullRead(benchmark::State &state) {
+void BM_FullRead(benchmark::State &state)
+{
     Desktop &d = desktop(int(state.range(0)));
     for (auto _ : state) {
         d.x.server->markInDoubt();
@@ -66,7 +71,8 @@ void BM_FullRead(benchmark::State &state) {
 
 // A screen-sized panel moved between two windows, each move waited for with a round trip so
 // that the server's own work is counted.
-void BM_Restack(benchmark::State &state) {
+void BM_Restack(benchmark::State &state)
+{
     Desktop &d = desktop(int(state.range(0)));
     auto panel = d.x.server->createPanel(QRect(0, 0, 2560, 1024));
     const auto &list = d.x.server->onScreenWindows();
@@ -79,7 +85,8 @@ void BM_Restack(benchmark::State &state) {
 }
 
 // The same placement asked again: no request at all.
-void BM_RestackUnchanged(benchmark::State &state) {
+void BM_RestackUnchanged(benchmark::State &state)
+{
     Desktop &d = desktop(int(state.range(0)));
     auto panel = d.x.server->createPanel(QRect(0, 0, 2560, 1024));
     const platform::WindowNumber target = d.x.server->onScreenWindows().at(3).number;
@@ -92,7 +99,8 @@ void BM_RestackUnchanged(benchmark::State &state) {
 }
 
 // What the tick asks about the front application, unchanged.
-void BM_FrontApplication(benchmark::State &state) {
+void BM_FrontApplication(benchmark::State &state)
+{
     Desktop &d = desktop(int(state.range(0)));
     d.x.client->command(QStringLiteral("activate target"));
     d.x.server->sync();
@@ -105,7 +113,7 @@ void BM_FrontApplication(benchmark::State &state) {
     state.counters["round trips"] = double(d.x.server->roundTripCount() - roundTrips);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_FrontApplication)->Arg(50)->Arg(500);
 BENCHMARK(BM_UnchangedList)->Arg(50)->Arg(500);

@@ -24,9 +24,12 @@ quintptr token(char &marker)
 {
     return reinterpret_cast<quintptr>(&marker);
 }
-}  // namespace
+} // namespace
 
-AppDelegate::AppDelegate(Services services, QObject *parent) : QObject(parent), m_services(std::move(services)) {}
+AppDelegate::AppDelegate(Services services, QObject *parent)
+    : QObject(parent), m_services(std::move(services))
+{
+}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -37,10 +40,12 @@ void AppDelegate::applicationWillFinishLaunching()
     // The first use of the settings object: it registers its defaults and loads the start-at-
     // login flag and the tint colour as it is made. The registrations are never removed.
     QMUserDefaults &settings = m_services.settings();
-    settings.addObserver(QStringLiteral("showIconInDock"),
-                         [this](const QString &key, const QVariant &) { observeValueForKeyPath(key, token(kDockIconToken)); });
-    settings.addObserver(QStringLiteral("isEnabled"),
-                         [this](const QString &key, const QVariant &) { observeValueForKeyPath(key, token(kEnabledToken)); });
+    settings.addObserver(QStringLiteral("showIconInDock"), [this](const QString &key, const QVariant &) {
+        observeValueForKeyPath(key, token(kDockIconToken));
+    });
+    settings.addObserver(QStringLiteral("isEnabled"), [this](const QString &key, const QVariant &) {
+        observeValueForKeyPath(key, token(kEnabledToken));
+    });
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -60,7 +65,8 @@ void AppDelegate::applicationDidFinishLaunching()
     config.setAppRunsAtLogin(settings.startAtLogin());
     config.setIsAppStore(false);
 
-    m_services.storeHelper().configureWithCrashReportingIdentifier(QString::fromLatin1(build::kCrashReportSecret));
+    m_services.storeHelper().configureWithCrashReportingIdentifier(
+        QString::fromLatin1(build::kCrashReportSecret));
     if (m_rateMenuItem)
         m_rateMenuItem->setText(QString::fromLatin1(kCheckForUpdatesTitle));
 
@@ -127,9 +133,12 @@ void AppDelegate::addTRCNotificationObservers()
 {
     platform::NotificationCenter &center = *m_services.center;
     const QStringList names = TRCWelcomeNotifications();
-    center.addObserver(names.value(0), nullptr, [this](const platform::Notification &n) { welcomeWindowDidOpen(n); });
-    center.addObserver(names.value(1), nullptr, [this](const platform::Notification &n) { welcomeWindowDidClose(n); });
-    center.addObserver(names.value(3), nullptr, [this](const platform::Notification &n) { didToggleRunAtLogin(n); });
+    center.addObserver(names.value(0), nullptr,
+                       [this](const platform::Notification &n) { welcomeWindowDidOpen(n); });
+    center.addObserver(names.value(1), nullptr,
+                       [this](const platform::Notification &n) { welcomeWindowDidClose(n); });
+    center.addObserver(names.value(3), nullptr,
+                       [this](const platform::Notification &n) { didToggleRunAtLogin(n); });
 }
 
 void AppDelegate::showHideDockIcon()
@@ -140,7 +149,8 @@ void AppDelegate::showHideDockIcon()
                                                       : platform::ProcessType::UIElementApplication);
     if (!show) {
         // Leaving the taskbar can take the focus away; take it back once the desktop has seen it.
-        QTimer::singleShot(kActivateAfterHideMs, this, [this] { m_services.processType->activateIgnoringOtherApps(); });
+        QTimer::singleShot(kActivateAfterHideMs, this,
+                           [this] { m_services.processType->activateIgnoringOtherApps(); });
     }
 }
 

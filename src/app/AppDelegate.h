@@ -24,7 +24,7 @@ class TRWindowIsolator;
 namespace platform {
 class ApplicationMover;
 class ProcessType;
-}  // namespace platform
+} // namespace platform
 
 class AppDelegate : public QObject, public OXStatusItemDelegate {
     Q_OBJECT
@@ -52,8 +52,8 @@ public:
     };
 
     // Everything the delegate reaches outside itself. The real set is made by
-    // standardAppServices() (ApplicationMain.h); tests pass fakes. Functions that answer a reference are called
-    // where the program first uses the object.
+    // standardAppServices() (ApplicationMain.h); tests pass fakes. Functions that answer a reference are
+    // called where the program first uses the object.
     struct Services {
         platform::ApplicationMover *mover = nullptr;
         platform::NotificationCenter *center = nullptr;

@@ -15,4 +15,4 @@ QIcon applicationIcon()
     return icon;
 }
 
-}  // namespace app
+} // namespace app

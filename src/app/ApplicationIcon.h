@@ -9,4 +9,4 @@ namespace app {
 // Every size of the icon in the resources; call after the Qt application exists.
 QIcon applicationIcon();
 
-}  // namespace app
+} // namespace app

@@ -8,8 +8,8 @@
 #include "app/TRStoreHelper.h"
 #include "engine/QMUserDefaults.h"
 #include "engine/TRWindowIsolator.h"
-#include "kit/statusitem/OXStatusItem.h"
 #include "kit/controllers/ResponderChain.h"
+#include "kit/statusitem/OXStatusItem.h"
 #include "platform/AppPaths.h"
 #include "platform/core/TRCore.h"
 #include "platform/crashreport/FileCrashReporter.h"
@@ -55,7 +55,8 @@ private:
 int reportNoDisplay()
 {
     const QString display = qEnvironmentVariable("DISPLAY");
-    const QString where = display.isEmpty() ? QStringLiteral(" (DISPLAY is not set)") : QStringLiteral(" at ") + display;
+    const QString where =
+        display.isEmpty() ? QStringLiteral(" (DISPLAY is not set)") : QStringLiteral(" at ") + display;
     std::fprintf(stderr, "umbrato: no X display answers%s\n", where.toLocal8Bit().constData());
     return 1;
 }
@@ -63,7 +64,8 @@ int reportNoDisplay()
 int reportSilentOwner(const platform::SingleInstance &instance)
 {
     std::fprintf(stderr, "umbrato: another instance (pid %lld) runs on display %s but does not answer\n",
-                 static_cast<long long>(instance.ownerPid()), platform::x11::displayKey().toLocal8Bit().constData());
+                 static_cast<long long>(instance.ownerPid()),
+                 platform::x11::displayKey().toLocal8Bit().constData());
     return 1;
 }
 
@@ -76,7 +78,7 @@ bool hasVisibleWindows()
     return false;
 }
 
-}  // namespace
+} // namespace
 
 AppDelegate::Services standardAppServices()
 {
@@ -119,7 +121,8 @@ int applicationMain(int argc, char **argv)
     platform::FileCrashReporter::armCrashHandler(platform::AppPaths::crashReportFolder());
 
     // One instance per user and display: a later start hands over to the running one and ends.
-    platform::SingleInstance instance(QString::fromLatin1(build::kBundleIdentifier), platform::x11::displayKey());
+    platform::SingleInstance instance(QString::fromLatin1(build::kBundleIdentifier),
+                                      platform::x11::displayKey());
     switch (instance.claim()) {
     case platform::SingleInstance::HandedOver:
         return 0;
@@ -139,8 +142,9 @@ int applicationMain(int argc, char **argv)
     std::unique_ptr<QMenu> statusMenu(buildStatusMenu(delegate));
     kit::setApplicationDelegate(&delegate);
 
-    QObject::connect(&instance, &platform::SingleInstance::reopenRequested, &delegate,
-                     [&delegate] { delegate.applicationShouldHandleReopen_hasVisibleWindows(hasVisibleWindows()); });
+    QObject::connect(&instance, &platform::SingleInstance::reopenRequested, &delegate, [&delegate] {
+        delegate.applicationShouldHandleReopen_hasVisibleWindows(hasVisibleWindows());
+    });
 
     delegate.applicationWillFinishLaunching();
     delegate.applicationDidFinishLaunching();
@@ -168,4 +172,4 @@ int applicationMain(int argc, char **argv)
     return status;
 }
 
-}  // namespace app
+} // namespace app

@@ -15,4 +15,4 @@ AppDelegate::Services standardAppServices();
 // standard error and answers 1.
 int applicationMain(int argc, char **argv);
 
-}  // namespace app
+} // namespace app

@@ -2,10 +2,10 @@
 #include "app/QMMainWindowController.h"
 
 #include "BuildSettings.h"
+#include "app/QMShellServices.h"
 #include "app/pages/QMAboutModule.h"
 #include "app/pages/QMIntroModule.h"
 #include "app/pages/QMPreferencesModule.h"
-#include "app/QMShellServices.h"
 #include "app/pages/QMTableCells.h"
 #include "app/pages/RHWindowBehaviorPreferencesViewController.h"
 #include "kit/controllers/Sheets.h"
@@ -60,8 +60,7 @@ private:
     void dismiss() { QDialog::done(QDialog::Rejected); }
 };
 
-template <typename T>
-TRModuleViewController *makeModule(QObject *owner)
+template <typename T> TRModuleViewController *makeModule(QObject *owner)
 {
     T *module = TRViewController::controller<T>();
     module->setParent(owner);
@@ -85,7 +84,7 @@ void layOutNow(QWidget *window)
         layout->activate();
     }
 }
-}  // namespace
+} // namespace
 
 QMMainWindowController::~QMMainWindowController() = default;
 
@@ -140,7 +139,8 @@ void QMMainWindowController::actuallyShowWindow()
         // then not activated at all: Qt defers the activation of a window that is not mapped yet
         // (one coming back from a minimize) until it maps, which may come after the sheet's.
         if (QWidget *sheet = kit::attachedSheet(w); sheet && sheet->isVisible()) {
-            if (platform::ProcessType *processType = platform::ProcessType::current(); processType && sheet->windowHandle())
+            if (platform::ProcessType *processType = platform::ProcessType::current();
+                processType && sheet->windowHandle())
                 processType->activateWindow(sheet->windowHandle());
             else
                 sheet->activateWindow();
@@ -263,7 +263,8 @@ bool QMMainWindowController::resizeWindowIfNeededForViewController_animated(TRMo
         return false;
     double sidebar = 0;
     if (m_tableView) {
-        const double rows = double(m_modules.size()) * (m_tableView->rowHeight() + m_tableView->intercellSpacing().height());
+        const double rows =
+            double(m_modules.size()) * (m_tableView->rowHeight() + m_tableView->intercellSpacing().height());
         sidebar = (m_contentView ? m_contentView->height() : 0) - m_tableView->height() + rows;
     }
     const QRectF r = pageAreaRect();
@@ -331,9 +332,10 @@ bool QMMainWindowController::windowShouldClose(QWidget *w)
     if (!store.boolForKey(QString::fromLatin1(kSuppressQuitAlertKey))) {
         KeepsRunningAlert alert(w);
         alert.setTextFormat(Qt::PlainText);
-        alert.setText(QStringLiteral("%1 will continue to run in the background").arg(QString::fromUtf8(build::kBundleName)));
-        alert.setInformativeText(
-            QStringLiteral("You can access the preferences by clicking on the icon located in the top menubar."));
+        alert.setText(QStringLiteral("%1 will continue to run in the background")
+                          .arg(QString::fromUtf8(build::kBundleName)));
+        alert.setInformativeText(QStringLiteral(
+            "You can access the preferences by clicking on the icon located in the top menubar."));
         alert.setIcon(QMessageBox::Warning);
         QPushButton *okay = alert.addButton(QStringLiteral("Okay"), QMessageBox::AcceptRole);
         alert.setDefaultButton(okay);

@@ -50,7 +50,8 @@ public:
     // Sidebar.
     int numberOfRowsInTableView(kit::TableView *tableView) override;
     kit::TableRowView *tableView_rowViewForRow(kit::TableView *tableView, int row) override;
-    QWidget *tableView_viewForTableColumn_row(kit::TableView *tableView, kit::TableColumn *column, int row) override;
+    QWidget *tableView_viewForTableColumn_row(kit::TableView *tableView, kit::TableColumn *column,
+                                              int row) override;
     bool tableView_shouldSelectRow(kit::TableView *tableView, int row) override;
     void tableViewSelectionDidChange(kit::TableView *tableView) override;
 

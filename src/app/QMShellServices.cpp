@@ -75,8 +75,9 @@ void QMShellServices::hideApplication() const
     const QList<QWidget *> windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows) {
         const Qt::WindowType type = window->windowType();
-        const bool managed = (type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet || type == Qt::Tool) &&
-                             !(window->windowFlags() & Qt::BypassWindowManagerHint);
+        const bool managed =
+            (type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet || type == Qt::Tool) &&
+            !(window->windowFlags() & Qt::BypassWindowManagerHint);
         if (managed && window->isVisible())
             window->hide();
     }

@@ -15,7 +15,7 @@ namespace platform {
 class Beep;
 class RunningApplications;
 class UserDefaults;
-}  // namespace platform
+} // namespace platform
 
 class QMShellServices {
 public:

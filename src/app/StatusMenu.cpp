@@ -13,17 +13,23 @@ namespace app {
 QList<StatusMenuItem> statusMenuItems()
 {
     return {
-        {QStringLiteral("Enable Umbrato"), QStringLiteral("toggleEnabled:"), QKeySequence(QStringLiteral("Ctrl+E")),
-         "toggleEnabledMenuItem"},
+        {QStringLiteral("Enable Umbrato"), QStringLiteral("toggleEnabled:"),
+         QKeySequence(QStringLiteral("Ctrl+E")), "toggleEnabledMenuItem"},
         {},
-        {QStringLiteral("Preferences..."), QStringLiteral("openSettings:"), QKeySequence(QStringLiteral("Ctrl+,")), {}},
+        {QStringLiteral("Preferences..."),
+         QStringLiteral("openSettings:"),
+         QKeySequence(QStringLiteral("Ctrl+,")),
+         {}},
         {QStringLiteral("About Umbrato"), QStringLiteral("openAbout:"), {}, {}},
         {QStringLiteral("Welcome Window"), QStringLiteral("openWelcomeWindow:"), {}, {}},
         {},
         {QStringLiteral("Customer Support"), QStringLiteral("openCustomerSupport:"), {}, {}},
         {QStringLiteral("Rate Umbrato"), QStringLiteral("rateApp:"), {}, "rateMenuItem"},
         {},
-        {QStringLiteral("Quit Umbrato"), QStringLiteral("quitApp:"), QKeySequence(QStringLiteral("Ctrl+Q")), {}},
+        {QStringLiteral("Quit Umbrato"),
+         QStringLiteral("quitApp:"),
+         QKeySequence(QStringLiteral("Ctrl+Q")),
+         {}},
     };
 }
 
@@ -39,9 +45,10 @@ QMenu *buildStatusMenu(AppDelegate &delegate)
         QAction *action = menu->addAction(item.title);
         action->setShortcut(item.keyEquivalent);
         action->setProperty("action", item.selector);
-        QObject::connect(action, &QAction::triggered, &delegate, [target = &delegate, action, selector = item.selector] {
-            kit::sendAction(selector, action, target);
-        });
+        QObject::connect(action, &QAction::triggered, &delegate,
+                         [target = &delegate, action, selector = item.selector] {
+                             kit::sendAction(selector, action, target);
+                         });
         if (!item.outlet.isEmpty())
             kit::bindOutlet(&delegate, item.outlet, action);
     }
@@ -49,4 +56,4 @@ QMenu *buildStatusMenu(AppDelegate &delegate)
     return menu;
 }
 
-}  // namespace app
+} // namespace app

@@ -25,10 +25,10 @@ class QMenu;
 namespace app {
 
 struct StatusMenuItem {
-    QString title;        // empty: a separator
-    QString selector;     // the delegate's action
+    QString title;    // empty: a separator
+    QString selector; // the delegate's action
     QKeySequence keyEquivalent;
-    QByteArray outlet;    // the delegate's outlet property, if any
+    QByteArray outlet; // the delegate's outlet property, if any
 };
 
 // The table above.
@@ -38,4 +38,4 @@ QList<StatusMenuItem> statusMenuItems();
 // and fills the delegate's outlets, the menu's own included.
 QMenu *buildStatusMenu(AppDelegate &delegate);
 
-}  // namespace app
+} // namespace app

@@ -11,10 +11,10 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
-#include <QLoggingCategory>
 #include <QVersionNumber>
 
 namespace {
@@ -35,7 +35,7 @@ protected:
     }
     void closeEvent(QCloseEvent *event) override { QDialog::closeEvent(event); }
 };
-}  // namespace
+} // namespace
 
 TRStoreHelper &TRStoreHelper::sharedHelper()
 {
@@ -49,7 +49,8 @@ TRStoreHelper &TRStoreHelper::sharedHelper()
             return std::make_unique<platform::FeedUpdater>(
                 store, QVersionNumber::fromString(QString::fromLatin1(build::kShortVersionString)));
         };
-        auto *made = new TRStoreHelper(*reporter, makeUpdater, store, platform::NotificationCenter::defaultCenter());
+        auto *made =
+            new TRStoreHelper(*reporter, makeUpdater, store, platform::NotificationCenter::defaultCenter());
         reporter->setParent(made);
         return made;
     }();
@@ -57,7 +58,8 @@ TRStoreHelper &TRStoreHelper::sharedHelper()
 }
 
 TRStoreHelper::TRStoreHelper(platform::CrashReporter &crashReporter, UpdaterFactory makeUpdater,
-                             platform::UserDefaults &store, platform::NotificationCenter &center, QObject *parent)
+                             platform::UserDefaults &store, platform::NotificationCenter &center,
+                             QObject *parent)
     : QObject(parent), m_crashReporter(crashReporter), m_makeUpdater(std::move(makeUpdater)), m_store(store),
       m_center(center), m_feedBase(QString::fromLatin1(build::kUpdateFeedBase))
 {
@@ -70,8 +72,9 @@ void TRStoreHelper::configureWithCrashReportingIdentifier(const QString &crashRe
     const std::optional<QString> identifier = formattedUUIDWithString(crashReportingIdentifier);
     if (!identifier) {
         // Neither service can be named without it; the identifier itself is not logged.
-        qCWarning(lcStoreHelper) << "the crash-report identifier has no usable form; crash reporting and update "
-                                 "checks stay off";
+        qCWarning(lcStoreHelper)
+            << "the crash-report identifier has no usable form; crash reporting and update "
+               "checks stay off";
         return;
     }
     configureCrashReportingWithIdentifier(*identifier);
@@ -82,7 +85,8 @@ std::optional<QString> TRStoreHelper::formattedUUIDWithString(const QString &str
 {
     if (string.size() == 32) {
         return QStringLiteral("%1-%2-%3-%4-%5")
-            .arg(string.mid(0, 8), string.mid(8, 4), string.mid(12, 4), string.mid(16, 4), string.mid(20, 12));
+            .arg(string.mid(0, 8), string.mid(8, 4), string.mid(12, 4), string.mid(16, 4),
+                 string.mid(20, 12));
     }
     if (string.contains(QLatin1Char('-')))
         return string;
@@ -100,7 +104,8 @@ bool TRStoreHelper::promptUserForCrashHandlingConfirmation()
 {
     ConsentAlert alert;
     alert.setIcon(QMessageBox::Warning);
-    alert.setText(QStringLiteral("%1 encountered a problem and crashed").arg(QString::fromLatin1(build::kBundleName)));
+    alert.setText(
+        QStringLiteral("%1 encountered a problem and crashed").arg(QString::fromLatin1(build::kBundleName)));
     alert.setInformativeText(
         QStringLiteral("Would you like to send an anonymous crash report so that we can fix this issue?"));
     const QList<QAbstractButton *> buttons = {

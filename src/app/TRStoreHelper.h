@@ -17,7 +17,7 @@ namespace platform {
 class CrashReporter;
 class NotificationCenter;
 class UserDefaults;
-}  // namespace platform
+} // namespace platform
 
 // Posted (no sender, no user info) just before the update controller relaunches the program.
 inline constexpr char TRUpdaterWillInstallUpdateNotification[] = "TRUpdaterWillInstallUpdateNotification";
@@ -34,8 +34,9 @@ public:
     // update controller, the standard store and the default centre; made on the first call.
     static TRStoreHelper &sharedHelper();
 
-    TRStoreHelper(platform::CrashReporter &crashReporter, UpdaterFactory makeUpdater, platform::UserDefaults &store,
-                  platform::NotificationCenter &center, QObject *parent = nullptr);
+    TRStoreHelper(platform::CrashReporter &crashReporter, UpdaterFactory makeUpdater,
+                  platform::UserDefaults &store, platform::NotificationCenter &center,
+                  QObject *parent = nullptr);
     ~TRStoreHelper() override;
 
     // Once, at launch: formats the identifier, starts crash reporting with it and sets up the

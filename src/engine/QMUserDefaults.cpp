@@ -19,19 +19,19 @@ const QString kWindowMode = QStringLiteral("windowMode");
 const QString kScreenMode = QStringLiteral("screenMode");
 const QString kBlacklistedApps = QStringLiteral("blacklistedApps");
 const QString kWindowHidingBehavior = QStringLiteral("windowHidingBehavior");
-}  // namespace
+} // namespace
 
 QMUserDefaults &QMUserDefaults::standardUserDefaults()
 {
     // A function-local static: its first initialisation is serialised by the language.
-    static QMUserDefaults defaults(platform::UserDefaults::standardUserDefaults(), platform::LoginItems::standard());
+    static QMUserDefaults defaults(platform::UserDefaults::standardUserDefaults(),
+                                   platform::LoginItems::standard());
     return defaults;
 }
 
-QMUserDefaults::QMUserDefaults(platform::UserDefaults &store, platform::LoginItems &loginItems, QObject *parent)
-    : QObject(parent)
-    , m_store(store)
-    , m_loginItems(loginItems)
+QMUserDefaults::QMUserDefaults(platform::UserDefaults &store, platform::LoginItems &loginItems,
+                               QObject *parent)
+    : QObject(parent), m_store(store), m_loginItems(loginItems)
 {
     m_store.registerDefaults(setupDefaults());
     init();
@@ -67,28 +67,73 @@ bool QMUserDefaults::setValue(const QVariant &value, const QString &key)
     return written;
 }
 
-bool QMUserDefaults::isEnabled() const { return m_store.boolForKey(kIsEnabled); }
-void QMUserDefaults::setIsEnabled(bool isEnabled) { setValue(isEnabled, kIsEnabled); }
+bool QMUserDefaults::isEnabled() const
+{
+    return m_store.boolForKey(kIsEnabled);
+}
+void QMUserDefaults::setIsEnabled(bool isEnabled)
+{
+    setValue(isEnabled, kIsEnabled);
+}
 
-bool QMUserDefaults::showIconInDock() const { return m_store.boolForKey(kShowIconInDock); }
-void QMUserDefaults::setShowIconInDock(bool showIconInDock) { setValue(showIconInDock, kShowIconInDock); }
+bool QMUserDefaults::showIconInDock() const
+{
+    return m_store.boolForKey(kShowIconInDock);
+}
+void QMUserDefaults::setShowIconInDock(bool showIconInDock)
+{
+    setValue(showIconInDock, kShowIconInDock);
+}
 
-bool QMUserDefaults::hideWindowOnStartup() const { return m_store.boolForKey(kHideWindowOnStartup); }
-void QMUserDefaults::setHideWindowOnStartup(bool hide) { setValue(hide, kHideWindowOnStartup); }
+bool QMUserDefaults::hideWindowOnStartup() const
+{
+    return m_store.boolForKey(kHideWindowOnStartup);
+}
+void QMUserDefaults::setHideWindowOnStartup(bool hide)
+{
+    setValue(hide, kHideWindowOnStartup);
+}
 
-double QMUserDefaults::alphaValue() const { return m_store.doubleForKey(kAlphaValue); }
-void QMUserDefaults::setAlphaValue(double alphaValue) { setValue(alphaValue, kAlphaValue); }
+double QMUserDefaults::alphaValue() const
+{
+    return m_store.doubleForKey(kAlphaValue);
+}
+void QMUserDefaults::setAlphaValue(double alphaValue)
+{
+    setValue(alphaValue, kAlphaValue);
+}
 
-qint64 QMUserDefaults::windowMode() const { return m_store.integerForKey(kWindowMode); }
-void QMUserDefaults::setWindowMode(qint64 windowMode) { setValue(windowMode, kWindowMode); }
+qint64 QMUserDefaults::windowMode() const
+{
+    return m_store.integerForKey(kWindowMode);
+}
+void QMUserDefaults::setWindowMode(qint64 windowMode)
+{
+    setValue(windowMode, kWindowMode);
+}
 
-qint64 QMUserDefaults::screenMode() const { return m_store.integerForKey(kScreenMode); }
-void QMUserDefaults::setScreenMode(qint64 screenMode) { setValue(screenMode, kScreenMode); }
+qint64 QMUserDefaults::screenMode() const
+{
+    return m_store.integerForKey(kScreenMode);
+}
+void QMUserDefaults::setScreenMode(qint64 screenMode)
+{
+    setValue(screenMode, kScreenMode);
+}
 
-qint64 QMUserDefaults::windowHidingBehavior() const { return m_store.integerForKey(kWindowHidingBehavior); }
-void QMUserDefaults::setWindowHidingBehavior(qint64 behavior) { setValue(behavior, kWindowHidingBehavior); }
+qint64 QMUserDefaults::windowHidingBehavior() const
+{
+    return m_store.integerForKey(kWindowHidingBehavior);
+}
+void QMUserDefaults::setWindowHidingBehavior(qint64 behavior)
+{
+    setValue(behavior, kWindowHidingBehavior);
+}
 
-std::optional<QVariantList> QMUserDefaults::blacklistedApps() const { return m_store.arrayForKey(kBlacklistedApps); }
+std::optional<QVariantList> QMUserDefaults::blacklistedApps() const
+{
+    return m_store.arrayForKey(kBlacklistedApps);
+}
 bool QMUserDefaults::setBlacklistedApps(const std::optional<QVariantList> &apps)
 {
     return setValue(apps ? QVariant(*apps) : QVariant(), kBlacklistedApps);
@@ -102,9 +147,9 @@ void QMUserDefaults::setStartAtLogin(bool startAtLogin)
     m_store.setBool(m_startAtLogin, kStartAtLogin);
     const QString loginBundle = QString::fromLatin1(build::kLoginBundleIdentifier);
     if (!m_loginItems.setEnabled(loginBundle, m_startAtLogin)) {
-        qCWarning(lcSettings).noquote() << QStringLiteral("DEBUG: Could not %1 %2 to the login items")
-                                               .arg(m_startAtLogin ? QStringLiteral("add") : QStringLiteral("remove"),
-                                                    loginBundle);
+        qCWarning(lcSettings).noquote()
+            << QStringLiteral("DEBUG: Could not %1 %2 to the login items")
+                   .arg(m_startAtLogin ? QStringLiteral("add") : QStringLiteral("remove"), loginBundle);
     }
 }
 

@@ -26,7 +26,8 @@ public:
 
     // Registers setupDefaults() with `store`, then loads the start-at-login flag and the tint
     // colour through their setters (a stored YES re-enables the login application).
-    QMUserDefaults(platform::UserDefaults &store, platform::LoginItems &loginItems, QObject *parent = nullptr);
+    QMUserDefaults(platform::UserDefaults &store, platform::LoginItems &loginItems,
+                   QObject *parent = nullptr);
 
     bool isEnabled() const;
     void setIsEnabled(bool isEnabled);

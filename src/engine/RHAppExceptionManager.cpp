@@ -8,7 +8,7 @@
 
 namespace {
 Q_LOGGING_CATEGORY(lcExceptions, "umbrato.engine", QtInfoMsg)
-}  // namespace
+} // namespace
 
 RHAppExceptionManager &RHAppExceptionManager::sharedManager()
 {
@@ -16,8 +16,7 @@ RHAppExceptionManager &RHAppExceptionManager::sharedManager()
     return manager;
 }
 
-RHAppExceptionManager::RHAppExceptionManager(QMUserDefaults &defaults)
-    : m_defaults(defaults)
+RHAppExceptionManager::RHAppExceptionManager(QMUserDefaults &defaults) : m_defaults(defaults)
 {
     QList<RHBlacklistedAppPtr> apps;
     for (const QVariant &element : m_defaults.blacklistedApps().value_or(QVariantList()))
@@ -77,9 +76,10 @@ void RHAppExceptionManager::store(const QVariantList &stored, const QList<RHBlac
     QList<RHBlacklistedAppPtr> kept;
     for (const QVariant &element : m_defaults.blacklistedApps().value_or(QVariantList())) {
         const QVariantMap dictionary = element.toMap();
-        const auto same = std::find_if(candidates.begin(), candidates.end(), [&](const RHBlacklistedAppPtr &app) {
-            return app && app->dictionaryValue() == dictionary;
-        });
+        const auto same =
+            std::find_if(candidates.begin(), candidates.end(), [&](const RHBlacklistedAppPtr &app) {
+                return app && app->dictionaryValue() == dictionary;
+            });
         if (same != candidates.end()) {
             kept.append(*same);
             *same = nullptr;

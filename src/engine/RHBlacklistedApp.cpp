@@ -25,8 +25,8 @@ constexpr qint64 kMaxIconFileSize = 16 * 1024 * 1024;
 
 bool isPlainByte(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_'
-           || c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '_' || c == '-';
 }
 
 // The AppIcons folder, unless it is a symbolic link: icons written through one would land
@@ -41,8 +41,9 @@ std::optional<QString> usableAppIconsFolder()
     }
     if (!reported) {
         reported = true;
-        qCWarning(lcIcons).noquote() << "The icon folder" << folder
-                                     << "is a symbolic link; application icons are neither written nor removed there";
+        qCWarning(lcIcons).noquote()
+            << "The icon folder" << folder
+            << "is a symbolic link; application icons are neither written nor removed there";
     }
     return std::nullopt;
 }
@@ -53,10 +54,10 @@ QString stringField(const QVariantMap &dictionary, const QString &key)
     return value.metaType().id() == QMetaType::QString ? value.toString() : QString();
 }
 
-}  // namespace
+} // namespace
 
 RHBlacklistedAppPtr RHBlacklistedApp::appWithName_bundle_icon(const QString &name, const QString &bundle,
-                                                               const QImage &icon)
+                                                              const QImage &icon)
 {
     auto app = std::make_shared<RHBlacklistedApp>();
     app->m_name = name;
@@ -96,10 +97,10 @@ void RHBlacklistedApp::saveIcon()
     const std::optional<QString> usable = usableAppIconsFolder();
     const QString folder = usable.value_or(platform::AppPaths::appIconsFolder());
     const QString path = folder + QLatin1Char('/') + iconFileNameForBundle(m_bundle) + QStringLiteral(".png");
-    m_iconPath = path;  // whether or not the file gets written
+    m_iconPath = path; // whether or not the file gets written
     if (!usable)
         return;
-    QDir().mkpath(folder);  // failures here and below are ignored: the entry works without a file
+    QDir().mkpath(folder); // failures here and below are ignored: the entry works without a file
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         QFile::remove(path);
     if (!m_icon.isNull())

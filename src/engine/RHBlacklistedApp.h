@@ -18,7 +18,8 @@ using RHBlacklistedAppPtr = std::shared_ptr<RHBlacklistedApp>;
 class RHBlacklistedApp {
 public:
     // A new entry holding the three values, its icon saved by saveIcon() and iconPath set.
-    static RHBlacklistedAppPtr appWithName_bundle_icon(const QString &name, const QString &bundle, const QImage &icon);
+    static RHBlacklistedAppPtr appWithName_bundle_icon(const QString &name, const QString &bundle,
+                                                       const QImage &icon);
     // An entry from a stored dictionary: each string field that is present and a string, and
     // the icon read from the file at "iconPath" (none when missing or unreadable).
     static RHBlacklistedAppPtr appWithDictionary(const QVariantMap &dictionary);
@@ -44,7 +45,7 @@ public:
     QVariantMap dictionaryValue() const;
 
     void encodeWithCoder(platform::KeyedCoder &coder) const;
-    static RHBlacklistedAppPtr initWithCoder(const platform::KeyedCoder &coder);  // no icon
+    static RHBlacklistedAppPtr initWithCoder(const platform::KeyedCoder &coder); // no icon
     static bool supportsSecureCoding() { return true; }
 
     // "<RHBlacklistedApp: 0x... name=..., bundle=...>"

@@ -41,8 +41,8 @@ QString trimmedName(const WindowDescription &window)
 bool isUsableTarget(const WindowDescription &window)
 {
     const QString name = trimmedName(window);
-    return !name.isEmpty() && name != contextMenuName()
-        && window.level != platform::kPopUpMenuWindowLevel && window.level != platform::kStatusWindowLevel;
+    return !name.isEmpty() && name != contextMenuName() && window.level != platform::kPopUpMenuWindowLevel &&
+           window.level != platform::kStatusWindowLevel;
 }
 
 bool sameScreen(const std::optional<ScreenInfo> &a, const std::optional<ScreenInfo> &b)
@@ -54,7 +54,7 @@ bool sameScreen(const std::optional<ScreenInfo> &a, const std::optional<ScreenIn
 
 platform::WindowServer *installedServer = nullptr;
 
-}  // namespace
+} // namespace
 
 void TRWindowIsolator::installWindowServer(platform::WindowServer &server)
 {
@@ -67,19 +67,18 @@ TRWindowIsolator &TRWindowIsolator::sharedInstance()
     if (!installedServer)
         qFatal("TRWindowIsolator::sharedInstance() needs a window server installed first");
     static TRWindowIsolator instance(*installedServer, platform::NotificationCenter::defaultCenter(),
-                                     QMUserDefaults::standardUserDefaults(), RHAppExceptionManager::sharedManager());
+                                     QMUserDefaults::standardUserDefaults(),
+                                     RHAppExceptionManager::sharedManager());
     return instance;
 }
 
 TRWindowIsolator::TRWindowIsolator(platform::WindowServer &server, platform::NotificationCenter &center,
                                    QMUserDefaults &defaults, RHAppExceptionManager &exceptions)
-    : m_server(server)
-    , m_center(center)
-    , m_defaults(defaults)
-    , m_exceptions(exceptions)
+    : m_server(server), m_center(center), m_defaults(defaults), m_exceptions(exceptions)
 {
-    m_screenObserver = m_center.addObserver(QString::fromLatin1(platform::kScreenParametersDidChangeNotification),
-                                            nullptr, [this](const platform::Notification &) { screensDidChange(); });
+    m_screenObserver =
+        m_center.addObserver(QString::fromLatin1(platform::kScreenParametersDidChangeNotification), nullptr,
+                             [this](const platform::Notification &) { screensDidChange(); });
 }
 
 // The shared engine lives until the process ends; instances made by tests stop observing here.
@@ -245,8 +244,8 @@ bool TRWindowIsolator::shouldTriggerWindowShowForCurrentApp()
     if (m_exceptions.apps().isEmpty())
         return true;
     const auto front = m_server.frontmostApplication();
-    const bool listed = front && !front->bundleIdentifier.isEmpty()
-        && m_exceptions.appIsBlacklistedWithBundle(front->bundleIdentifier);
+    const bool listed = front && !front->bundleIdentifier.isEmpty() &&
+                        m_exceptions.appIsBlacklistedWithBundle(front->bundleIdentifier);
     return !listed != (m_defaults.windowHidingBehavior() == QMWindowHidingBehaviorOnlyListed);
 }
 
@@ -378,8 +377,9 @@ const WindowDescription *TRWindowIsolator::chooseTarget() const
 
 void TRWindowIsolator::apply(const Placement &placement)
 {
-    qCDebug(lcEngine) << "placing" << m_windowArray.size() << "panels:"
-                      << (placement.fullScreen ? "full-screen target" : "below window") << placement.targetNumber;
+    qCDebug(lcEngine) << "placing" << m_windowArray.size()
+                      << "panels:" << (placement.fullScreen ? "full-screen target" : "below window")
+                      << placement.targetNumber;
     if (placement.resetAndCenterFirst) {
         for (const auto &panel : m_windowArray)
             panel->orderOut();
@@ -420,8 +420,8 @@ bool TRWindowIsolator::frameIsFullScreenOn(const QRectF &frame, const QList<Scre
 {
     const double bottom = frame.y() + frame.height();
     return std::any_of(screens.begin(), screens.end(), [&](const ScreenInfo &screen) {
-        return frame.width() == double(screen.frame.width())
-            && bottom == double(screen.frame.y()) + double(screen.frame.height());
+        return frame.width() == double(screen.frame.width()) &&
+               bottom == double(screen.frame.y()) + double(screen.frame.height());
     });
 }
 
@@ -429,7 +429,8 @@ bool TRWindowIsolator::frameIsFullScreenOn(const QRectF &frame, const QList<Scre
 // window's bottom edge, edges included. A bottom edge lying on the seam of two stacked screens
 // belongs to the upper one, whose area the window ends in, so screens that hold the bottom edge
 // strictly below their top are preferred; with one screen at the top this changes nothing.
-std::optional<ScreenInfo> TRWindowIsolator::screenForFrameOn(const QRectF &frame, const QList<ScreenInfo> &screens)
+std::optional<ScreenInfo> TRWindowIsolator::screenForFrameOn(const QRectF &frame,
+                                                             const QList<ScreenInfo> &screens)
 {
     const double left = frame.x();
     const double right = frame.x() + frame.width();
@@ -438,7 +439,8 @@ std::optional<ScreenInfo> TRWindowIsolator::screenForFrameOn(const QRectF &frame
     for (const ScreenInfo &screen : screens) {
         const double sx = screen.frame.x();
         const double sy = screen.frame.y();
-        if (left < sx || right > sx + screen.frame.width() || bottom < sy || bottom > sy + screen.frame.height())
+        if (left < sx || right > sx + screen.frame.width() || bottom < sy ||
+            bottom > sy + screen.frame.height())
             continue;
         if (bottom > sy)
             return screen;

@@ -128,7 +128,7 @@ private:
 
     PanelList m_windowArray;
     NumberList m_windowNumberArray;
-    FrontIdentity m_windowNumberArrayFront;  // stored and compared with m_windowNumberArray
+    FrontIdentity m_windowNumberArrayFront; // stored and compared with m_windowNumberArray
     std::unique_ptr<QTimer> m_refreshTimer;
     bool m_started = false;
     bool m_singleScreen = false;

@@ -21,7 +21,7 @@ QString inside(const QString &folder, const char *name)
     return folder + QLatin1Char('/') + QLatin1String(name);
 }
 
-}  // namespace
+} // namespace
 
 QString AppPaths::homeFolder()
 {
@@ -29,15 +29,42 @@ QString AppPaths::homeFolder()
     return home.isEmpty() ? QDir::homePath() : QDir::cleanPath(home);
 }
 
-QString AppPaths::configHome() { return xdgHome("XDG_CONFIG_HOME", ".config"); }
-QString AppPaths::dataHome() { return xdgHome("XDG_DATA_HOME", ".local/share"); }
-QString AppPaths::stateHome() { return xdgHome("XDG_STATE_HOME", ".local/state"); }
-QString AppPaths::cacheHome() { return xdgHome("XDG_CACHE_HOME", ".cache"); }
+QString AppPaths::configHome()
+{
+    return xdgHome("XDG_CONFIG_HOME", ".config");
+}
+QString AppPaths::dataHome()
+{
+    return xdgHome("XDG_DATA_HOME", ".local/share");
+}
+QString AppPaths::stateHome()
+{
+    return xdgHome("XDG_STATE_HOME", ".local/state");
+}
+QString AppPaths::cacheHome()
+{
+    return xdgHome("XDG_CACHE_HOME", ".cache");
+}
 
-QString AppPaths::settingsFolder() { return inside(configHome(), kFolderName); }
-QString AppPaths::appDataFolder() { return inside(dataHome(), kFolderName); }
-QString AppPaths::appIconsFolder() { return inside(appDataFolder(), "AppIcons"); }
-QString AppPaths::crashReportFolder() { return inside(stateHome(), kFolderName); }
-QString AppPaths::autostartFolder() { return inside(configHome(), "autostart"); }
+QString AppPaths::settingsFolder()
+{
+    return inside(configHome(), kFolderName);
+}
+QString AppPaths::appDataFolder()
+{
+    return inside(dataHome(), kFolderName);
+}
+QString AppPaths::appIconsFolder()
+{
+    return inside(appDataFolder(), "AppIcons");
+}
+QString AppPaths::crashReportFolder()
+{
+    return inside(stateHome(), kFolderName);
+}
+QString AppPaths::autostartFolder()
+{
+    return inside(configHome(), "autostart");
+}
 
-}  // namespace platform
+} // namespace platform

@@ -20,7 +20,7 @@ Capabilities &slot()
     static Capabilities capabilities = truthful();
     return capabilities;
 }
-}  // namespace
+} // namespace
 
 const Capabilities &Capabilities::current()
 {
@@ -37,4 +37,4 @@ void Capabilities::reset()
     slot() = truthful();
 }
 
-}  // namespace platform
+} // namespace platform

@@ -16,7 +16,7 @@ Clock *&replacement()
     static Clock *clock = nullptr;
     return clock;
 }
-}  // namespace
+} // namespace
 
 int Clock::currentGregorianYear() const
 {
@@ -34,4 +34,4 @@ void Clock::setCurrent(Clock *clock)
     replacement() = clock;
 }
 
-}  // namespace platform
+} // namespace platform

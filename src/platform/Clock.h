@@ -21,4 +21,4 @@ public:
     static void setCurrent(Clock *clock);
 };
 
-}  // namespace platform
+} // namespace platform

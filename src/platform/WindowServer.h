@@ -31,20 +31,20 @@ inline constexpr char kScreenParametersDidChangeNotification[] = "UmbratoScreenP
 
 // One on-screen window, as the window list describes it.
 struct WindowDescription {
-    WindowNumber number = 0;        // stable id; on X11 the top-level (frame) window's id
-    std::int32_t ownerPid = 0;      // 0 when unknown
-    QString ownerName;              // the owning program's name; empty when unknown
-    float alpha = 1.0f;             // window-wide opacity, 1 when the window sets none
-    std::optional<QString> name;    // the title; absent when the window has none
+    WindowNumber number = 0;     // stable id; on X11 the top-level (frame) window's id
+    std::int32_t ownerPid = 0;   // 0 when unknown
+    QString ownerName;           // the owning program's name; empty when unknown
+    float alpha = 1.0f;          // window-wide opacity, 1 when the window sets none
+    std::optional<QString> name; // the title; absent when the window has none
     std::int64_t level = kNormalWindowLevel;
-    QRectF bounds;                  // root coordinates: origin top left of the root, y downwards
+    QRectF bounds; // root coordinates: origin top left of the root, y downwards
     friend bool operator==(const WindowDescription &, const WindowDescription &) = default;
 };
 
 struct ScreenInfo {
-    std::uint64_t id = 0;  // stable while the monitor exists; compare screens by id
+    std::uint64_t id = 0; // stable while the monitor exists; compare screens by id
     QString name;
-    QRect frame;           // root coordinates, the same system as WindowDescription::bounds
+    QRect frame; // root coordinates, the same system as WindowDescription::bounds
     friend bool operator==(const ScreenInfo &, const ScreenInfo &) = default;
 };
 
@@ -59,7 +59,7 @@ struct ProcessIdentity {
 
 struct RunningApplication {
     std::int32_t pid = 0;
-    QString bundleIdentifier;  // empty when the application has none
+    QString bundleIdentifier; // empty when the application has none
     QString localizedName;
 };
 
@@ -124,4 +124,4 @@ public:
     virtual void flush() {}
 };
 
-}  // namespace platform
+} // namespace platform

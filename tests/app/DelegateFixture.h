@@ -34,7 +34,7 @@ public:
         if (!m_window) {
             m_log.add(QStringLiteral("main.load"));
             m_window = std::make_unique<QWidget>();
-            row = 0;  // loading selects the first page
+            row = 0; // loading selects the first page
         }
         return m_window.get();
     }
@@ -84,8 +84,8 @@ struct ShellFixture {
         const platform::ScreenInfo screen{1, QStringLiteral("S1"), QRect(0, 0, 1920, 1080)};
         server.setScreens({screen});
         server.setMainScreen(screen);
-        server.setFrontApplication(platform::RunningApplication{100, QStringLiteral("org.example.front"),
-                                                                QStringLiteral("Front")});
+        server.setFrontApplication(
+            platform::RunningApplication{100, QStringLiteral("org.example.front"), QStringLiteral("Front")});
         storeHelper = std::make_unique<TRStoreHelper>(
             crashReporter,
             [this]() -> std::unique_ptr<platform::Updater> {

@@ -5,13 +5,14 @@
 #include "BuildSettings.h"
 #include "DelegateFixture.h"
 #include "app/ApplicationMain.h"
-#include "support/FakeUrlOpener.h"
-#include "platform/core/TRCWelcomeNotifications.h"
 #include "kit/controllers/ResponderChain.h"
+#include "platform/core/TRCWelcomeNotifications.h"
 #include "platform/defaults/ColorArchive.h"
+#include "support/FakeUrlOpener.h"
 
 namespace {
-const QString kFormattedSecret = *TRStoreHelper::formattedUUIDWithString(QString::fromLatin1(build::kCrashReportSecret));
+const QString kFormattedSecret =
+    *TRStoreHelper::formattedUUIDWithString(QString::fromLatin1(build::kCrashReportSecret));
 
 QStringList launchSteps(bool mainWindowShown, bool engineCreated = true)
 {
@@ -27,7 +28,8 @@ QStringList launchSteps(bool mainWindowShown, bool engineCreated = true)
         QStringLiteral("main.create"),
         QStringLiteral("crash.start %1 Analytics,Crashes").arg(kFormattedSecret),
         QStringLiteral("crash.handler"),
-        QStringLiteral("updater.create feed=%1/%2").arg(QLatin1String(build::kUpdateFeedBase), kFormattedSecret),
+        QStringLiteral("updater.create feed=%1/%2")
+            .arg(QLatin1String(build::kUpdateFeedBase), kFormattedSecret),
         QStringLiteral("updater.delegate"),
         QStringLiteral("updater.autoCheck 1"),
         QStringLiteral("updater.autoDownload 1"),
@@ -42,7 +44,7 @@ QStringList launchSteps(bool mainWindowShown, bool engineCreated = true)
     return steps;
 }
 
-}  // namespace
+} // namespace
 
 class TestAppDelegate : public QObject {
     Q_OBJECT
@@ -120,7 +122,8 @@ void TestAppDelegate::launchConfiguresTheEngineFromTheSettings_data()
     QTest::addColumn<double>("alpha");
     QTest::addColumn<qint64>("windowMode");
     QTest::addColumn<qint64>("screenMode");
-    QTest::newRow("enabled, defaults") << true << false << QColor(Qt::black) << double(0.8f) << qint64(0) << qint64(0);
+    QTest::newRow("enabled, defaults")
+        << true << false << QColor(Qt::black) << double(0.8f) << qint64(0) << qint64(0);
     QTest::newRow("disabled, active app, main screen")
         << false << true << QColor(20, 40, 200) << 0.35 << qint64(1) << qint64(1);
 }
@@ -163,7 +166,8 @@ void TestAppDelegate::willFinishLaunchingSubscribesToTheCoreAndTheSettings()
     shell.delegate->applicationWillFinishLaunching();
     // Three of the core's four names.
     QCOMPARE(shell.center.observerCount(), before + 3);
-    QCOMPARE(shell.log.take(), (QStringList{QStringLiteral("mover.move"), QStringLiteral("settings.create")}));
+    QCOMPARE(shell.log.take(),
+             (QStringList{QStringLiteral("mover.move"), QStringLiteral("settings.create")}));
     // The settings observers are in place before did-finish-launching: a Dock-icon change
     // already reaches the process type.
     shell.settings->setShowIconInDock(true);
@@ -228,7 +232,8 @@ void TestAppDelegate::dockIconFollowsTheSetting_data()
     QTest::newRow("show") << QList<bool>{true} << QStringList{QStringLiteral("process.type 1")} << 0;
     QTest::newRow("hide") << QList<bool>{false} << QStringList{QStringLiteral("process.type 4")} << 1;
     QTest::newRow("show then hide") << QList<bool>{true, false}
-                                    << QStringList{QStringLiteral("process.type 1"), QStringLiteral("process.type 4")}
+                                    << QStringList{QStringLiteral("process.type 1"),
+                                                   QStringLiteral("process.type 4")}
                                     << 1;
 }
 
@@ -247,7 +252,7 @@ void TestAppDelegate::dockIconFollowsTheSetting()
     for (bool show : writes)
         shell.settings->setShowIconInDock(show);
     QCOMPARE(shell.log.take(), expected);
-    QCOMPARE(shell.processType.activations, 0);  // never inside the write
+    QCOMPARE(shell.processType.activations, 0); // never inside the write
     // A marker of the same delay, started after the writes, fires after every timer they
     // started: once it has, the activations are all in.
     bool markerFired = false;
@@ -308,16 +313,16 @@ void TestAppDelegate::welcomeNotifications_data()
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<bool>("mainVisible");
     QTest::addColumn<bool>("startAtLogin");
-    QTest::newRow("opened: loads and orders out") << 0 << QVariantMap{} << QStringList{QStringLiteral("main.load")}
-                                                  << false << false;
+    QTest::newRow("opened: loads and orders out")
+        << 0 << QVariantMap{} << QStringList{QStringLiteral("main.load")} << false << false;
     QTest::newRow("closed: shows the main window")
-        << 1 << QVariantMap{} << QStringList{QStringLiteral("main.load"), QStringLiteral("main.show 0")} << true
-        << false;
+        << 1 << QVariantMap{} << QStringList{QStringLiteral("main.load"), QStringLiteral("main.show 0")}
+        << true << false;
     QTest::newRow("entry 2 reaches nobody") << 2 << QVariantMap{} << QStringList{} << false << false;
-    QTest::newRow("run at login on") << 3 << QVariantMap{{QStringLiteral("enabled"), true}} << QStringList{} << false
-                                     << true;
-    QTest::newRow("run at login as a number") << 3 << QVariantMap{{QStringLiteral("enabled"), 1}} << QStringList{}
-                                              << false << true;
+    QTest::newRow("run at login on") << 3 << QVariantMap{{QStringLiteral("enabled"), true}} << QStringList{}
+                                     << false << true;
+    QTest::newRow("run at login as a number")
+        << 3 << QVariantMap{{QStringLiteral("enabled"), 1}} << QStringList{} << false << true;
     QTest::newRow("run at login without a value") << 3 << QVariantMap{} << QStringList{} << false << false;
 }
 
@@ -375,11 +380,13 @@ void TestAppDelegate::statusMenuTable()
         titles << (action->isSeparator() ? QStringLiteral("---") : action->text());
         shortcuts << action->shortcut().toString(QKeySequence::PortableText);
         if (!action->isSeparator())
-            QVERIFY2(kit::respondsToAction(shell.delegate.get(), action->property("action").toString(), action),
-                     qPrintable(action->text()));
+            QVERIFY2(
+                kit::respondsToAction(shell.delegate.get(), action->property("action").toString(), action),
+                qPrintable(action->text()));
     }
-    QCOMPARE(titles, (QStringList{"Enable Umbrato", "---", "Preferences...", "About Umbrato", "Welcome Window", "---",
-                                  "Customer Support", "Rate Umbrato", "---", "Quit Umbrato"}));
+    QCOMPARE(titles,
+             (QStringList{"Enable Umbrato", "---", "Preferences...", "About Umbrato", "Welcome Window", "---",
+                          "Customer Support", "Rate Umbrato", "---", "Quit Umbrato"}));
     QCOMPARE(shortcuts, (QStringList{"Ctrl+E", "", "Ctrl+,", "", "", "", "", "", "", "Ctrl+Q"}));
     QCOMPARE(shell.delegate->statusItemMenu(), shell.menu.get());
     QCOMPARE(shell.delegate->toggleEnabledMenuItem(), shell.item(QStringLiteral("toggleEnabled:")));
@@ -396,7 +403,8 @@ void TestAppDelegate::menuActions_data()
         << "openSettings:" << false
         << QStringList{"main.load", "main.select 1", "main.show 1", "process.activate"};
     QTest::newRow("About, never loaded")
-        << "openAbout:" << false << QStringList{"main.load", "main.select 3", "main.show 3", "process.activate"};
+        << "openAbout:" << false
+        << QStringList{"main.load", "main.select 3", "main.show 3", "process.activate"};
     QTest::newRow("Preferences, after closing")
         << "openSettings:" << true << QStringList{"main.select 1", "main.show 1", "process.activate"};
     QTest::newRow("welcome window") << "openWelcomeWindow:" << false << QStringList{"core.showWindow"};

@@ -35,8 +35,9 @@ void TestEntry::noDisplay()
     QCOMPARE(process.exitCode(), 1);
     const QList<QByteArray> lines = process.readAllStandardError().trimmed().split('\n');
     QCOMPARE(lines.size(), 1);
-    const QByteArray expected = display.isEmpty() ? QByteArray("umbrato: no X display answers (DISPLAY is not set)")
-                                                  : "umbrato: no X display answers at " + display.toLocal8Bit();
+    const QByteArray expected = display.isEmpty()
+                                    ? QByteArray("umbrato: no X display answers (DISPLAY is not set)")
+                                    : "umbrato: no X display answers at " + display.toLocal8Bit();
     QCOMPARE(lines.first(), expected);
     QVERIFY(process.readAllStandardOutput().isEmpty());
 }

@@ -2,7 +2,6 @@
 // action named in a file that binds to nothing is a warning of the loader, and fails here.
 #include <QtTest>
 
-#include "support/ShellFixture.h"
 #include "app/QMMainWindowController.h"
 #include "app/pages/NBAddExceptionWindowController.h"
 #include "app/pages/QMAboutModule.h"
@@ -10,6 +9,7 @@
 #include "app/pages/QMPreferencesModule.h"
 #include "app/pages/RHWindowBehaviorPreferencesViewController.h"
 #include "kit/controllers/TRAboutViewController.h"
+#include "support/ShellFixture.h"
 
 #include <QDir>
 
@@ -35,8 +35,7 @@ void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QSt
 }
 
 // Loads the interface file named after the controller's class, with the controller as its owner.
-template <typename Controller>
-std::function<std::shared_ptr<QObject>()> viewOf()
+template <typename Controller> std::function<std::shared_ptr<QObject>()> viewOf()
 {
     return [] {
         std::shared_ptr<Controller> controller(TRViewController::controller<Controller>());
@@ -45,8 +44,7 @@ std::function<std::shared_ptr<QObject>()> viewOf()
     };
 }
 
-template <typename Controller>
-std::function<std::shared_ptr<QObject>()> windowOf()
+template <typename Controller> std::function<std::shared_ptr<QObject>()> windowOf()
 {
     return [] {
         std::shared_ptr<Controller> controller(TRWindowController::controller<Controller>());
@@ -69,7 +67,7 @@ const QList<QPair<QString, std::function<std::shared_ptr<QObject>()>>> &owners()
     return list;
 }
 
-}  // namespace
+} // namespace
 
 class TestInterfaceFiles : public QObject {
     Q_OBJECT
@@ -85,7 +83,8 @@ private slots:
 // A new interface file must get a row below, or its wiring goes unchecked.
 void TestInterfaceFiles::everyFileHasARow()
 {
-    QStringList files = QDir(QStringLiteral(":/ui")).entryList({QStringLiteral("*.ui")}, QDir::Files, QDir::Name);
+    QStringList files =
+        QDir(QStringLiteral(":/ui")).entryList({QStringLiteral("*.ui")}, QDir::Files, QDir::Name);
     for (QString &file : files)
         file.chop(3);
     QStringList rows;

@@ -10,16 +10,16 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "support/FakeProcessType.h"
-#include "support/ShellFixture.h"
 #include "app/ApplicationMain.h"
 #include "app/QMMainWindowController.h"
-#include "platform/core/TRCWelcomeWindow.h"
 #include "kit/controllers/TRModuleViewController.h"
 #include "kit/tables/TableCellView.h"
 #include "kit/tables/TableView.h"
 #include "kit/windows/WindowHelpers.h"
 #include "platform/Capabilities.h"
+#include "platform/core/TRCWelcomeWindow.h"
+#include "support/FakeProcessType.h"
+#include "support/ShellFixture.h"
 
 #include <memory>
 
@@ -84,7 +84,7 @@ void answerNextAlert(bool tick, bool *shown, const QString &how = QStringLiteral
             alert->buttons().first()->click();
     });
 }
-}  // namespace
+} // namespace
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -177,10 +177,14 @@ void TestMainWindow::sidebarListsTheFourPagesInOrder_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("className");
-    QTest::newRow("0") << 0 << "Welcome" << "QMIntroModule";
-    QTest::newRow("1") << 1 << "Preferences" << "QMPreferencesModule";
-    QTest::newRow("2") << 2 << "App Exceptions" << "RHWindowBehaviorPreferencesViewController";
-    QTest::newRow("3") << 3 << "About" << "QMAboutModule";
+    QTest::newRow("0") << 0 << "Welcome"
+                       << "QMIntroModule";
+    QTest::newRow("1") << 1 << "Preferences"
+                       << "QMPreferencesModule";
+    QTest::newRow("2") << 2 << "App Exceptions"
+                       << "RHWindowBehaviorPreferencesViewController";
+    QTest::newRow("3") << 3 << "About"
+                       << "QMAboutModule";
 }
 
 void TestMainWindow::sidebarListsTheFourPagesInOrder()
@@ -216,7 +220,8 @@ void TestMainWindow::switchingSendsTheHooksInOrder()
     RecordingPage *a = controller->pages[0];
     RecordingPage *b = controller->pages[1];
     controller->selectModuleAtRow(1);
-    QCOMPARE(hookLog, (QStringList{"A:willDisappear", "B:willAppear", "A:didDisappear", "B:load", "B:didAppear"}));
+    QCOMPARE(hookLog,
+             (QStringList{"A:willDisappear", "B:willAppear", "A:didDisappear", "B:load", "B:didAppear"}));
     QVERIFY(!a->view()->parentWidget());
     QCOMPARE(b->view()->parentWidget(), controller->moduleContentView());
     QVERIFY(!a->moduleIsVisible());
@@ -301,13 +306,13 @@ void TestMainWindow::fullScreenWindowIsNotResized()
     controller->pages[1]->size = QSize(200, 120);
     QWidget *window = controller->window();
     controller->actuallyShowWindow();
-    QTRY_COMPARE(kit::contentView(window)->size(), QSize(480, 200));  // the first page's fit ends
+    QTRY_COMPARE(kit::contentView(window)->size(), QSize(480, 200)); // the first page's fit ends
     window->setWindowState(Qt::WindowFullScreen);
     QVERIFY(tr_isFullScreen(window));
     QTRY_COMPARE(window->frameGeometry().size(), window->screen()->geometry().size());
     const QSize before = window->size();
     controller->selectModuleAtRow(1);
-    QTest::qWait(kit::kPlatformResizeAnimationMs + 100);  // an animated resize would have ended
+    QTest::qWait(kit::kPlatformResizeAnimationMs + 100); // an animated resize would have ended
     QCOMPARE(window->size(), before);
     QVERIFY(!controller->resizeWindowIfNeededForViewController_animated(nullptr, false));
 }
@@ -360,7 +365,8 @@ void TestMainWindow::closingShowsTheAlertUnlessSuppressed()
     QCOMPARE(shown, alertShown);
     QCOMPARE(m_fixture->hides, 1);
     QVERIFY(!window->isVisible());
-    QCOMPARE(platform::UserDefaults(m_fixture->store->filePath()).boolForKey("SuppressQuitAlert"), suppressedAfter);
+    QCOMPARE(platform::UserDefaults(m_fixture->store->filePath()).boolForKey("SuppressQuitAlert"),
+             suppressedAfter);
 
     // The controller keeps its window and pages and shows them again.
     hookLog.clear();
@@ -372,7 +378,7 @@ void TestMainWindow::closingShowsTheAlertUnlessSuppressed()
 
 void TestMainWindow::closingHidesEveryWindowOfTheProgram()
 {
-    QMShellServices::current().applicationHider = {};  // the real one
+    QMShellServices::current().applicationHider = {}; // the real one
     m_fixture->store->setBool(true, "SuppressQuitAlert");
     m_controller.reset(TRWindowController::controller<QMMainWindowController>());
     m_controller->actuallyShowWindow();
@@ -380,7 +386,7 @@ void TestMainWindow::closingHidesEveryWindowOfTheProgram()
     TRCWelcomeWindow welcome(QStringLiteral("Umbrato"));
     QSignalSpy welcomeClosed(&welcome, &TRCWelcomeWindow::didClose);
     welcome.show();
-    QMessageBox update;  // an update check's answer
+    QMessageBox update; // an update check's answer
     update.setText(QStringLiteral("You're up to date!"));
     update.open();
     QColorDialog colours;
@@ -488,7 +494,8 @@ void TestMainWindow::sheetsAttachHigherWithoutTransparentTitleBars()
     platform::Capabilities::setCurrent(capabilities);
     m_controller.reset(TRWindowController::controller<QMMainWindowController>());
     const QRect rect(40, 100, 300, 200);
-    QCOMPARE(m_controller->window_willPositionSheet_usingRect(nullptr, nullptr, rect), QRect(40, y, 300, 200));
+    QCOMPARE(m_controller->window_willPositionSheet_usingRect(nullptr, nullptr, rect),
+             QRect(40, y, 300, 200));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -12,9 +12,9 @@
 #include "kit/tables/TRButtonTableCellView.h"
 #include "kit/tables/TableView.h"
 #include "platform/x11/X11ProcessType.h"
+#include "support/SessionTestMain.h"
 #include "support/ShellFixture.h"
 #include "support/XProbe.h"
-#include "support/SessionTestMain.h"
 #include "support/XvfbSession.h"
 
 #include <QApplication>
@@ -55,7 +55,7 @@ QString describe(const QRect &r)
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-}  // namespace
+} // namespace
 
 class TestMainWindowX11 : public QObject {
     Q_OBJECT
@@ -117,8 +117,8 @@ void TestMainWindowX11::initTestCase()
 void TestMainWindowX11::init()
 {
     m_fixture = std::make_unique<ShellFixture>();
-    m_fixture->running.applications = {FakeRunningApplications::regular(QStringLiteral("Painter"),
-                                                                       QStringLiteral("org.example.Painter"))};
+    m_fixture->running.applications = {
+        FakeRunningApplications::regular(QStringLiteral("Painter"), QStringLiteral("org.example.Painter"))};
     m_controller.reset(TRWindowController::controller<QMMainWindowController>());
     QVERIFY(activateOther());
 }
@@ -239,7 +239,7 @@ void TestMainWindowX11::sheetWithTheKeyboard_data()
 void TestMainWindowX11::sheetWithTheKeyboard()
 {
     QFETCH(QString, ending);
-    QVERIFY(showMainWindow(2));  // App Exceptions
+    QVERIFY(showMainWindow(2)); // App Exceptions
     auto *add = window()->findChild<QPushButton *>(QStringLiteral("addButton"));
     QVERIFY(add);
     add->setFocus();
@@ -303,13 +303,13 @@ void TestMainWindowX11::comesBackFromAMinimize()
         QTRY_COMPARE(m_probe.activeWindow(), xid(sheet));
     }
     m_probe.requestIconify(xid(sheetUp ? sheet : window()));
-    QTRY_COMPARE(m_probe.wmState(xid(window())), quint32(3));  // iconic
+    QTRY_COMPARE(m_probe.wmState(xid(window())), quint32(3)); // iconic
     QTRY_VERIFY(!m_probe.isViewable(xid(window())));
-    QTRY_VERIFY(window()->windowState() & Qt::WindowMinimized);  // the program has heard of it
+    QTRY_VERIFY(window()->windowState() & Qt::WindowMinimized); // the program has heard of it
 
     // What a second start or the status menu does.
     m_controller->actuallyShowWindow();
-    QTRY_COMPARE(m_probe.wmState(xid(window())), quint32(1));  // normal
+    QTRY_COMPARE(m_probe.wmState(xid(window())), quint32(1)); // normal
     QTRY_VERIFY(m_probe.isViewable(xid(window())));
     QVERIFY(!(window()->windowState() & Qt::WindowMinimized));
     if (sheetUp) {

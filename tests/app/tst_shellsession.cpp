@@ -40,7 +40,7 @@ QString activeWindow(XvfbSession &session)
     session.run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}, &output);
     return QString::fromLatin1(output).trimmed();
 }
-}  // namespace
+} // namespace
 
 void TestShellSession::startUp_data()
 {
@@ -79,9 +79,11 @@ void TestShellSession::startUp()
     QStringList windows;
     QTRY_VERIFY_WITH_TIMEOUT((windows = session.managedWindowsOf(first.processId())).size() == 1, 20000);
     if (!expectedWindowName.isEmpty())
-        QVERIFY(session.windowProperty(windows.first(), QStringLiteral("_NET_WM_NAME")).contains(expectedWindowName.toUtf8()));
+        QVERIFY(session.windowProperty(windows.first(), QStringLiteral("_NET_WM_NAME"))
+                    .contains(expectedWindowName.toUtf8()));
     else
-        QVERIFY(!session.windowProperty(windows.first(), QStringLiteral("_NET_WM_NAME")).contains("Welcome to Umbrato"));
+        QVERIFY(!session.windowProperty(windows.first(), QStringLiteral("_NET_WM_NAME"))
+                     .contains("Welcome to Umbrato"));
     // The application icon, every size of it, as the taskbar reads it. Sizes, not mere presence:
     // openbox hangs a 48x48 picture of its own on a window that has none.
     QCOMPARE(iconSizes(session.windowProperty(windows.first(), QStringLiteral("_NET_WM_ICON"))),

@@ -59,7 +59,7 @@ Umbrato start(const QProcessEnvironment &environment, const QString &display = {
     process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     if (gated)
         process->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("read go; exec \"$0\""),
-                                             QStringLiteral(UMBRATO_EXECUTABLE)});
+                                              QStringLiteral(UMBRATO_EXECUTABLE)});
     else
         process->start(QStringLiteral(UMBRATO_EXECUTABLE), {});
     return process;
@@ -91,9 +91,9 @@ struct Scene {
     bool open(XvfbSession &session)
     {
         XvfbSession::Client *client = session.startClient();
-        return client && client->open("back", "title=Back x=0 y=0 w=1280 h=1024 color=ffffff")
-            && client->open("front", "title=Front x=100 y=100 w=400 h=300 color=ffffff")
-            && client->command("activate front") == QLatin1String("ok");
+        return client && client->open("back", "title=Back x=0 y=0 w=1280 h=1024 color=ffffff") &&
+               client->open("front", "title=Front x=100 y=100 w=400 h=300 color=ffffff") &&
+               client->command("activate front") == QLatin1String("ok");
     }
     static bool dimmed(XvfbSession &session)
     {
@@ -125,13 +125,13 @@ bool chownToNobody(const QString &path)
     return nobody && ::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid) == 0;
 }
 
-}  // namespace
+} // namespace
 
 // Fails with what the program said when it is no longer running.
-#define VERIFY_RUNNING(process)                                                                     \
-    do {                                                                                            \
-        if ((process).state() != QProcess::Running)                                                 \
-            QFAIL(qPrintable(QStringLiteral("umbrato ended: ") + stop(process)));                   \
+#define VERIFY_RUNNING(process)                                                                              \
+    do {                                                                                                     \
+        if ((process).state() != QProcess::Running)                                                          \
+            QFAIL(qPrintable(QStringLiteral("umbrato ended: ") + stop(process)));                            \
     } while (false)
 
 class TestSingleInstance : public QObject {
@@ -152,13 +152,20 @@ void TestSingleInstance::displayKey_data()
 {
     QTest::addColumn<QString>("display");
     QTest::addColumn<QString>("key");
-    QTest::newRow(":0") << ":0" << ":0";
-    QTest::newRow(":0.0, the same display") << ":0.0" << ":0";
-    QTest::newRow("another screen of it") << ":0.1" << ":0";
-    QTest::newRow("unix:0, the same display") << "unix:0" << ":0";
-    QTest::newRow("another display") << ":12.0" << ":12";
-    QTest::newRow("over the network") << "otherhost:10.0" << "otherhost:10";
-    QTest::newRow("no number") << "nonsense" << "";
+    QTest::newRow(":0") << ":0"
+                        << ":0";
+    QTest::newRow(":0.0, the same display") << ":0.0"
+                                            << ":0";
+    QTest::newRow("another screen of it") << ":0.1"
+                                          << ":0";
+    QTest::newRow("unix:0, the same display") << "unix:0"
+                                              << ":0";
+    QTest::newRow("another display") << ":12.0"
+                                     << ":12";
+    QTest::newRow("over the network") << "otherhost:10.0"
+                                      << "otherhost:10";
+    QTest::newRow("no number") << "nonsense"
+                               << "";
 }
 
 void TestSingleInstance::displayKey()
@@ -214,7 +221,8 @@ void TestSingleInstance::simultaneousStartsEndWithOne()
     // Half of them name the display with its screen: ":N" and ":N.0" are one display.
     std::vector<Umbrato> processes;
     for (int i = 0; i < starts; ++i) {
-        processes.push_back(start(environment, session.display() + (i % 2 ? QStringLiteral(".0") : QString()), true));
+        processes.push_back(
+            start(environment, session.display() + (i % 2 ? QStringLiteral(".0") : QString()), true));
         QVERIFY(processes.back()->waitForStarted());
     }
     for (const Umbrato &process : processes)
@@ -287,8 +295,9 @@ void TestSingleInstance::somethingElseAtTheSocketsName()
     Umbrato second = start(environment);
     QVERIFY(second->waitForFinished(kTimeoutMs));
     QCOMPARE(second->exitCode(), 1);
-    QVERIFY2(QString::fromLocal8Bit(second->readAllStandardError()).contains(QStringLiteral("does not answer")),
-             "no word why");
+    QVERIFY2(
+        QString::fromLocal8Bit(second->readAllStandardError()).contains(QStringLiteral("does not answer")),
+        "no word why");
     VERIFY_RUNNING(*first);
     QVERIFY(QFileInfo(socket).isDir());
 
@@ -318,11 +327,14 @@ void TestSingleInstance::runtimeFolderOfAnotherUser()
     QVERIFY(QDir().mkpath(tmp));
     QVERIFY(QFile::setPermissions(tmp, QFile::Permissions(0x7777)));
     environment.insert(QStringLiteral("TMPDIR"), tmp);
-    const QString taken = tmp + QStringLiteral("/runtime-") + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+    const QString taken =
+        tmp + QStringLiteral("/runtime-") + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
     QVERIFY(QDir().mkdir(taken));
     QVERIFY(chownToNobody(taken));
     QLocalServer squatter;
-    QVERIFY(squatter.listen(QStringLiteral("%1/%2-%3.reopen").arg(tmp, QLatin1String(build::kBundleIdentifier)).arg(::geteuid())));
+    QVERIFY(squatter.listen(QStringLiteral("%1/%2-%3.reopen")
+                                .arg(tmp, QLatin1String(build::kBundleIdentifier))
+                                .arg(::geteuid())));
     const QString own = environment.value(QStringLiteral("XDG_CACHE_HOME")) + QStringLiteral("/umbrato/run");
     if (ownFolderTaken) {
         QVERIFY(QDir().mkpath(own));

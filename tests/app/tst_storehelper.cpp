@@ -76,7 +76,7 @@ void answerNextAlert(const QString &how, QString *text = nullptr, QString *infor
     });
 }
 
-}  // namespace
+} // namespace
 
 class TestStoreHelper : public QObject {
     Q_OBJECT
@@ -100,8 +100,9 @@ void TestStoreHelper::formattedUUID_data()
     QTest::addColumn<std::optional<QString>>("expected");
     QTest::newRow("32 hex digits") << "5a1f0c3e9b7d4e2a8c6f1b3d5e7a9c0b"
                                    << std::optional<QString>("5a1f0c3e-9b7d-4e2a-8c6f-1b3d5e7a9c0b");
-    QTest::newRow("32 characters of anything") << "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"
-                                               << std::optional<QString>("ABCDEFGH-IJKL-MNOP-QRST-UVWXYZ012345");
+    QTest::newRow("32 characters of anything")
+        << "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"
+        << std::optional<QString>("ABCDEFGH-IJKL-MNOP-QRST-UVWXYZ012345");
     QTest::newRow("32 characters holding dashes are still cut")
         << "12345678-1234-1234-1234-12345678"
         << std::optional<QString>("12345678--123-4-12-34-1-234-12345678");
@@ -109,7 +110,8 @@ void TestStoreHelper::formattedUUID_data()
                                        << std::optional<QString>("5a1f0c3e-9b7d-4e2a-8c6f-1b3d5e7a9c0b");
     QTest::newRow("short with a dash") << "a-b" << std::optional<QString>("a-b");
     QTest::newRow("31 characters, no dash") << "5a1f0c3e9b7d4e2a8c6f1b3d5e7a9c0" << std::optional<QString>();
-    QTest::newRow("33 characters, no dash") << "5a1f0c3e9b7d4e2a8c6f1b3d5e7a9c0bb" << std::optional<QString>();
+    QTest::newRow("33 characters, no dash")
+        << "5a1f0c3e9b7d4e2a8c6f1b3d5e7a9c0bb" << std::optional<QString>();
     QTest::newRow("empty") << "" << std::optional<QString>();
 }
 
@@ -133,9 +135,11 @@ void TestStoreHelper::configureStartsBothServicesInOrder()
     const QString formatted = *TRStoreHelper::formattedUUIDWithString(secret);
     // The crash switch is registered before the client starts.
     bool crashSwitchBeforeStart = false;
-    QVERIFY(!f.store.registeredDefaults().contains(QString::fromLatin1(TRStoreHelper::kCrashOnExceptionsKey)));
+    QVERIFY(
+        !f.store.registeredDefaults().contains(QString::fromLatin1(TRStoreHelper::kCrashOnExceptionsKey)));
     f.reporter.onStart = [&] {
-        crashSwitchBeforeStart = f.store.boolForKey(QString::fromLatin1(TRStoreHelper::kCrashOnExceptionsKey));
+        crashSwitchBeforeStart =
+            f.store.boolForKey(QString::fromLatin1(TRStoreHelper::kCrashOnExceptionsKey));
     };
 
     f.helper.configureWithCrashReportingIdentifier(secret);
@@ -162,7 +166,8 @@ void TestStoreHelper::configureStartsBothServicesInOrder()
 void TestStoreHelper::configureWithAnUnusableIdentifierStartsNothing()
 {
     HelperFixture f;
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("crash reporting and update checks stay off")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("crash reporting and update checks stay off")));
     f.helper.configureWithCrashReportingIdentifier(QStringLiteral("nothing usable"));
     QCOMPARE(f.log.take(), QStringList{});
     QVERIFY(f.helper.updater() == nullptr);
@@ -195,8 +200,9 @@ void TestStoreHelper::consentAnswers()
     QVERIFY(f.reporter.handler());
 
     QCOMPARE(text, QStringLiteral("Umbrato encountered a problem and crashed"));
-    QCOMPARE(informative,
-             QStringLiteral("Would you like to send an anonymous crash report so that we can fix this issue?"));
+    QCOMPARE(
+        informative,
+        QStringLiteral("Would you like to send an anonymous crash report so that we can fix this issue?"));
     QCOMPARE(buttons, (QStringList{"Always Send", "Send", "Don't Send"}));
     QCOMPARE(f.reporter.confirmations, confirmations);
 }
@@ -226,10 +232,12 @@ void TestStoreHelper::dismissingTheConsentAlertKeepsTheReports()
     file.write("Signal: 11\n");
     file.close();
     // The real client, sending nowhere: nothing here is agreed to.
-    platform::FileCrashReporter reporter(folder, QUrl(QStringLiteral("http://127.0.0.1:9/reports")), store, false);
+    platform::FileCrashReporter reporter(folder, QUrl(QStringLiteral("http://127.0.0.1:9/reports")), store,
+                                         false);
     TRStoreHelper helper(
-        reporter, [&log]() -> std::unique_ptr<platform::Updater> { return std::make_unique<FakeUpdater>(log); },
-        store, center);
+        reporter,
+        [&log]() -> std::unique_ptr<platform::Updater> { return std::make_unique<FakeUpdater>(log); }, store,
+        center);
     QSignalSpy handled(&reporter, &platform::FileCrashReporter::waitingReportsHandled);
 
     // The client looks for waiting reports on the event loop's next turn; the alert then comes.

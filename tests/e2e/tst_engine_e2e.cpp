@@ -26,22 +26,24 @@ constexpr int kTimeoutMs = 10000;
 // Real settings in a temporary home, a session, the window server on it and an engine that
 // paints black at half opacity. Members go in reverse: engine, server, session.
 struct Live {
-    explicit Live(XvfbSession::Options options = {})
-        : x(options)
+    explicit Live(XvfbSession::Options options = {}) : x(options)
     {
         if (!x.isRunning())
             return;
         server = platform::x11::createWindowServer(x.display());
         if (!server)
             return;
-        engine = std::make_unique<TRWindowIsolator>(*server, platform::NotificationCenter::defaultCenter(), defaults,
-                                                    exceptions);
+        engine = std::make_unique<TRWindowIsolator>(*server, platform::NotificationCenter::defaultCenter(),
+                                                    defaults, exceptions);
         engine->setTintColor(Qt::black);
         engine->setAlphaValue(0.5);
     }
 
     bool ready() const { return engine != nullptr; }
-    QString error() const { return x.isRunning() ? QStringLiteral("no window server on the session") : x.errorString(); }
+    QString error() const
+    {
+        return x.isRunning() ? QStringLiteral("no window server on the session") : x.errorString();
+    }
 
     QList<quint32> frontToBack()
     {
@@ -103,8 +105,9 @@ struct Live {
     bool startOverTwoApps(TwoApps &apps, const QString &a1Options, const QString &b1Options)
     {
         std::tie(apps.a, apps.b) = twoClients();
-        if (!apps.a || !apps.b || !(apps.b1 = apps.b->open("b1", b1Options)) || !(apps.a1 = apps.a->open("a1", a1Options))
-            || apps.a->command("activate a1") != QLatin1String("ok"))
+        if (!apps.a || !apps.b || !(apps.b1 = apps.b->open("b1", b1Options)) ||
+            !(apps.a1 = apps.a->open("a1", a1Options)) ||
+            apps.a->command("activate a1") != QLatin1String("ok"))
             return false;
         engine->start();
         return waitUntilPanelsBelow(apps.a1->topLevel);
@@ -113,8 +116,8 @@ struct Live {
     bool noPanelOnScreen(const QList<quint32> &seen)
     {
         const QList<quint32> stack = frontToBack();
-        return engine->windowArray().empty()
-            && std::none_of(seen.begin(), seen.end(), [&](quint32 n) { return stack.contains(n); });
+        return engine->windowArray().empty() &&
+               std::none_of(seen.begin(), seen.end(), [&](quint32 n) { return stack.contains(n); });
     }
 
     // The window's rectangle in root coordinates, as xwininfo reads it from the server.
@@ -135,9 +138,9 @@ struct Live {
     // 1280x1024 side by side, the left one primary; true once the window server sees both.
     bool addTwoMonitors()
     {
-        return x.addMonitor(QStringLiteral("left"), QRect(0, 0, 1280, 1024))
-            && x.addMonitor(QStringLiteral("right"), QRect(1280, 0, 1280, 1024))
-            && QTest::qWaitFor([&] { return server->screens().size() == 2; }, kTimeoutMs);
+        return x.addMonitor(QStringLiteral("left"), QRect(0, 0, 1280, 1024)) &&
+               x.addMonitor(QStringLiteral("right"), QRect(1280, 0, 1280, 1024)) &&
+               QTest::qWaitFor([&] { return server->screens().size() == 2; }, kTimeoutMs);
     }
 
     // Exempts the process as the add-exception sheet would: from the running-applications list.
@@ -145,10 +148,11 @@ struct Live {
     {
         platform::x11::X11RunningApplications applications(x.display());
         const QList<platform::RunningApplicationRecord> running = applications.runningApplications();
-        const auto it = std::find_if(running.begin(), running.end(), [&](const auto &r) { return r.pid == pid; });
+        const auto it =
+            std::find_if(running.begin(), running.end(), [&](const auto &r) { return r.pid == pid; });
         QVERIFY(it != running.end() && it->bundleIdentifier && it->localizedName);
-        exceptions.addBlackListedApp(RHBlacklistedApp::appWithName_bundle_icon(*it->localizedName, *it->bundleIdentifier,
-                                                                               it->icon));
+        exceptions.addBlackListedApp(
+            RHBlacklistedApp::appWithName_bundle_icon(*it->localizedName, *it->bundleIdentifier, it->icon));
     }
 
     TempHome home;
@@ -163,8 +167,8 @@ struct Live {
 
 bool near(QRgb a, QRgb b, int tolerance)
 {
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
-        && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
 QString rgb(QRgb c)
@@ -172,10 +176,10 @@ QString rgb(QRgb c)
     return QStringLiteral("%1,%2,%3").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
 }
 
-}  // namespace
+} // namespace
 
-#define START_LIVE(live, ...)                                   \
-    Live live{__VA_ARGS__};                                     \
+#define START_LIVE(live, ...)                                                                                \
+    Live live{__VA_ARGS__};                                                                                  \
     QVERIFY2(live.ready(), qPrintable(live.error()))
 
 class TestEngineEndToEnd : public QObject {
@@ -239,21 +243,21 @@ void TestEngineEndToEnd::activeAppModeKeepsTheWholeApplicationAbove()
     QVERIFY(a1 && a2 && b1);
     QCOMPARE(a->command("activate a1"), QStringLiteral("ok"));
     QCOMPARE(b->command("activate b1"), QStringLiteral("ok"));
-    QCOMPARE(a->command("activate a2"), QStringLiteral("ok"));  // b1 now stands between a2 and a1
+    QCOMPARE(a->command("activate a2"), QStringLiteral("ok")); // b1 now stands between a2 and a1
 
     live.engine->setHighlightMode(TRHighlightModeActiveApp);
     live.engine->start();
     const auto aboveThePanel = [&] {
         const QList<quint32> stack = live.frontToBack();
         const int panel = int(stack.indexOf(live.panels().value(0)));
-        return panel > 0 && stack.indexOf(a1->topLevel) < panel && stack.indexOf(a2->topLevel) < panel
-            && stack.indexOf(b1->topLevel) > panel;
+        return panel > 0 && stack.indexOf(a1->topLevel) < panel && stack.indexOf(a2->topLevel) < panel &&
+               stack.indexOf(b1->topLevel) > panel;
     };
     QTRY_VERIFY_WITH_TIMEOUT(aboveThePanel(), kTimeoutMs);
     // Directly below the application's back-most window.
     const QList<quint32> stack = live.frontToBack();
-    QVERIFY(live.panelsDirectlyBelow(stack.indexOf(a1->topLevel) > stack.indexOf(a2->topLevel) ? a1->topLevel
-                                                                                                : a2->topLevel));
+    QVERIFY(live.panelsDirectlyBelow(
+        stack.indexOf(a1->topLevel) > stack.indexOf(a2->topLevel) ? a1->topLevel : a2->topLevel));
 
     // The other application comes forward: the whole of it above, the first one below.
     QCOMPARE(b->command("activate b1"), QStringLiteral("ok"));
@@ -311,7 +315,8 @@ void TestEngineEndToEnd::activeAppModeKeepsAProcessThatDeclaresTheSamePidBelow()
     live.engine->start();
     const auto otherBelow = [&] {
         const QList<quint32> stack = live.frontToBack();
-        return live.panelsDirectlyBelow(a1->topLevel) && stack.indexOf(b1->topLevel) > stack.indexOf(live.panels().value(0));
+        return live.panelsDirectlyBelow(a1->topLevel) &&
+               stack.indexOf(b1->topLevel) > stack.indexOf(live.panels().value(0));
     };
     QTRY_VERIFY_WITH_TIMEOUT(otherBelow(), kTimeoutMs);
     // And it stays there, tick after tick.
@@ -366,7 +371,8 @@ void TestEngineEndToEnd::onePanelPerMonitorAndRebuilds()
 {
     START_LIVE(live);
     Live::TwoApps apps;
-    QVERIFY(live.startOverTwoApps(apps, "title=Front x=100 y=100 w=400 h=300", "title=Back x=200 y=200 w=400 h=300"));
+    QVERIFY(live.startOverTwoApps(apps, "title=Front x=100 y=100 w=400 h=300",
+                                  "title=Back x=200 y=200 w=400 h=300"));
     const auto &[a, b, a1, b1] = apps;
     QCOMPARE(live.panels().size(), 1);
     const quint32 wholeScreenPanel = live.panels().first();
@@ -401,7 +407,7 @@ void TestEngineEndToEnd::onePanelPerMonitorAndRebuilds()
 void TestEngineEndToEnd::windowFillingAMonitorTakesItsPanelOut_data()
 {
     QTest::addColumn<bool>("twoMonitors");
-    QTest::addColumn<QString>("film");  // the front application's window that fills a monitor
+    QTest::addColumn<QString>("film"); // the front application's window that fills a monitor
     QTest::newRow("undecorated window on the right monitor")
         << true << "title=Film override type=normal x=1280 y=0 w=1280 h=1024";
     QTest::newRow("full-screen window on the only monitor") << false << "title=Film state=fullscreen";
@@ -415,7 +421,8 @@ void TestEngineEndToEnd::windowFillingAMonitorTakesItsPanelOut()
     if (twoMonitors)
         QVERIFY(live.addTwoMonitors());
     Live::TwoApps apps;
-    QVERIFY(live.startOverTwoApps(apps, "title=Doc x=200 y=200 w=400 h=300", "title=Other x=100 y=100 w=400 h=300"));
+    QVERIFY(live.startOverTwoApps(apps, "title=Doc x=200 y=200 w=400 h=300",
+                                  "title=Other x=100 y=100 w=400 h=300"));
     const auto &[a, b, a1, b1] = apps;
 
     const auto filling = a->open("film", film);
@@ -460,14 +467,15 @@ void TestEngineEndToEnd::tintOutsideAndClicksThrough()
     const QPoint frontPoint = inside.center();
     const QPoint dimmedPoint = dimmed.center();
     // Half black over white outside; the front window's own pixels inside.
-    QTRY_VERIFY_WITH_TIMEOUT(near(live.x.screenshot().pixel(dimmedPoint), qRgb(128, 128, 128), 6), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(near(live.x.screenshot().pixel(dimmedPoint), qRgb(128, 128, 128), 6),
+                             kTimeoutMs);
     const QImage shot = live.x.screenshot();
     QVERIFY2(near(shot.pixel(frontPoint), qRgb(0, 255, 0), 2), qPrintable(rgb(shot.pixel(frontPoint))));
 
     // A click on the dimmed window reaches it through the panel.
     QCOMPARE(b->command("clicks below"), QStringLiteral("0"));
-    QVERIFY(live.x.run("xdotool", {"mousemove", QString::number(dimmedPoint.x()), QString::number(dimmedPoint.y()),
-                                   "click", "1"}));
+    QVERIFY(live.x.run("xdotool", {"mousemove", QString::number(dimmedPoint.x()),
+                                   QString::number(dimmedPoint.y()), "click", "1"}));
     QTRY_COMPARE_WITH_TIMEOUT(b->command("clicks below"), QStringLiteral("1"), kTimeoutMs);
 }
 

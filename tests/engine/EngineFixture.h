@@ -39,8 +39,8 @@ inline const platform::ScreenInfo kRight = screen(2, 1920, 0, 1280, 1024);
 
 inline platform::WindowDescription window(platform::WindowNumber number, std::int32_t pid,
                                           std::optional<QString> name, QRectF bounds = {100, 100, 800, 600},
-                                          std::int64_t level = platform::kNormalWindowLevel, float alpha = 1.0f,
-                                          QString owner = QStringLiteral("App"))
+                                          std::int64_t level = platform::kNormalWindowLevel,
+                                          float alpha = 1.0f, QString owner = QStringLiteral("App"))
 {
     platform::WindowDescription w;
     w.number = number;
@@ -58,7 +58,7 @@ inline platform::RunningApplication app(std::int32_t pid, const QString &bundle)
     return {pid, bundle, bundle};
 }
 
-}  // namespace fixture
+} // namespace fixture
 
 struct EngineFixture {
     EngineFixture()

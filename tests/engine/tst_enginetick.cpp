@@ -103,7 +103,8 @@ void TestEngineTick::gateClosedDropsPanelsAndReopens()
     // A listed application comes to the front: the panels go out and are dropped, the stored
     // numbers stay.
     f.server.setFrontApplication(app(kOtherPid, QStringLiteral("org.example.listed")));
-    f.server.setWindows({window(21, kOtherPid, QStringLiteral("Listed")), window(11, kFrontPid, QStringLiteral("Doc"))});
+    f.server.setWindows(
+        {window(21, kOtherPid, QStringLiteral("Listed")), window(11, kFrontPid, QStringLiteral("Doc"))});
     f.server.takeLog();
     f.engine.update();
     QCOMPARE(f.server.takeLog(), QStringList({"panel 1 orderOut", "panel 2 orderOut", "panel 1 destroyed",
@@ -115,7 +116,8 @@ void TestEngineTick::gateClosedDropsPanelsAndReopens()
 
     // The gate opens again: the first tick builds new panels and places them.
     f.server.setFrontApplication(app(kFrontPid, QStringLiteral("org.example.front")));
-    f.server.setWindows({window(11, kFrontPid, QStringLiteral("Doc")), window(21, kOtherPid, QStringLiteral("Listed"))});
+    f.server.setWindows(
+        {window(11, kFrontPid, QStringLiteral("Doc")), window(21, kOtherPid, QStringLiteral("Listed"))});
     f.engine.update();
     const QStringList log = f.server.takeLog();
     QVERIFY2(log.startsWith("createPanel 3 0,0 1920x1080"), qPrintable(log.join('|')));
@@ -131,8 +133,8 @@ void TestEngineTick::target_data()
     QTest::addColumn<qint64>("screenMode");
     QTest::addColumn<Windows>("windows");
     QTest::addColumn<bool>("identityMatches");
-    QTest::addColumn<qint64>("target");  // -1: the tick ends without placing
-    QTest::addColumn<bool>("stores");    // the tick stores the number list
+    QTest::addColumn<qint64>("target"); // -1: the tick ends without placing
+    QTest::addColumn<bool>("stores");   // the tick stores the number list
 
     const qint64 single = TRHighlightModeSingleWindow, active = TRHighlightModeActiveApp;
     const qint64 all = TRScreenModeAllScreens, mainOnly = TRScreenModeMainScreen;
@@ -140,28 +142,78 @@ void TestEngineTick::target_data()
     const std::nullopt_t unnamed = std::nullopt;
     const QRectF r(100, 100, 800, 600);
 
-    QTest::newRow("single: front-most named") << single << all << Windows{window(11, kFrontPid, a), window(12, kFrontPid, b)} << true << qint64(11) << true;
-    QTest::newRow("single: first unnamed, search finds second") << single << all << Windows{window(11, kFrontPid, unnamed), window(12, kFrontPid, b)} << true << qint64(12) << true;
-    QTest::newRow("single: blank name counts as none") << single << all << Windows{window(11, kFrontPid, QStringLiteral(" \n\t")), window(12, kFrontPid, b)} << true << qint64(12) << true;
-    QTest::newRow("single: both unnamed, stored and ends") << single << all << Windows{window(11, kFrontPid, unnamed), window(12, kFrontPid, unnamed)} << true << qint64(-1) << true;
-    QTest::newRow("active: back-most named") << active << all << Windows{window(11, kFrontPid, a), window(12, kFrontPid, b)} << true << qint64(12) << true;
-    QTest::newRow("active: back unnamed, search from back finds front") << active << all << Windows{window(11, kFrontPid, a), window(12, kFrontPid, unnamed)} << true << qint64(11) << true;
-    QTest::newRow("lone unnamed window is the target") << single << all << Windows{window(11, kFrontPid, unnamed)} << true << qint64(11) << true;
-    QTest::newRow("lone contextMenu ends the tick") << single << all << Windows{window(11, kFrontPid, QStringLiteral(" contextMenu\n"))} << true << qint64(-1) << true;
-    QTest::newRow("contextMenu skipped by the search") << single << all << Windows{window(11, kFrontPid, QStringLiteral("contextMenu")), window(12, kFrontPid, b)} << true << qint64(12) << true;
-    QTest::newRow("pop-up and status levels skipped by the search") << single << all << Windows{window(11, kFrontPid, a, r, platform::kPopUpMenuWindowLevel), window(12, kFrontPid, a, r, platform::kStatusWindowLevel), window(13, kFrontPid, b, r, platform::kFloatingWindowLevel)} << true << qint64(13) << true;
-    QTest::newRow("nothing usable: status-level first choice stays") << single << all << Windows{window(11, kFrontPid, a, r, platform::kStatusWindowLevel), window(12, kFrontPid, unnamed)} << true << qint64(11) << true;
-    QTest::newRow("nothing usable, active: back first choice unnamed ends") << active << all << Windows{window(11, kFrontPid, a, r, platform::kStatusWindowLevel), window(12, kFrontPid, unnamed)} << true << qint64(-1) << true;
-    QTest::newRow("SystemUIServer never counts") << single << all << Windows{window(11, kFrontPid, a, r, 0, 1.0f, QStringLiteral("SystemUIServer")), window(12, kFrontPid, b)} << true << qint64(12) << true;
-    QTest::newRow("alpha 0 never counts") << single << all << Windows{window(11, kFrontPid, a, r, 0, 0.0f), window(12, kFrontPid, b)} << true << qint64(12) << true;
-    QTest::newRow("alpha NaN counts") << single << all << Windows{window(11, kFrontPid, a, r, 0, std::nanf("")), window(12, kFrontPid, b)} << true << qint64(11) << true;
-    QTest::newRow("other process never counts") << single << all << Windows{window(21, kOtherPid, a), window(12, kFrontPid, b)} << true << qint64(12) << true;
-    QTest::newRow("other identity: no front window, nothing stored") << single << all << Windows{window(11, kFrontPid, a)} << false << qint64(-1) << false;
+    QTest::newRow("single: front-most named")
+        << single << all << Windows{window(11, kFrontPid, a), window(12, kFrontPid, b)} << true << qint64(11)
+        << true;
+    QTest::newRow("single: first unnamed, search finds second")
+        << single << all << Windows{window(11, kFrontPid, unnamed), window(12, kFrontPid, b)} << true
+        << qint64(12) << true;
+    QTest::newRow("single: blank name counts as none")
+        << single << all << Windows{window(11, kFrontPid, QStringLiteral(" \n\t")), window(12, kFrontPid, b)}
+        << true << qint64(12) << true;
+    QTest::newRow("single: both unnamed, stored and ends")
+        << single << all << Windows{window(11, kFrontPid, unnamed), window(12, kFrontPid, unnamed)} << true
+        << qint64(-1) << true;
+    QTest::newRow("active: back-most named")
+        << active << all << Windows{window(11, kFrontPid, a), window(12, kFrontPid, b)} << true << qint64(12)
+        << true;
+    QTest::newRow("active: back unnamed, search from back finds front")
+        << active << all << Windows{window(11, kFrontPid, a), window(12, kFrontPid, unnamed)} << true
+        << qint64(11) << true;
+    QTest::newRow("lone unnamed window is the target")
+        << single << all << Windows{window(11, kFrontPid, unnamed)} << true << qint64(11) << true;
+    QTest::newRow("lone contextMenu ends the tick")
+        << single << all << Windows{window(11, kFrontPid, QStringLiteral(" contextMenu\n"))} << true
+        << qint64(-1) << true;
+    QTest::newRow("contextMenu skipped by the search")
+        << single << all
+        << Windows{window(11, kFrontPid, QStringLiteral("contextMenu")), window(12, kFrontPid, b)} << true
+        << qint64(12) << true;
+    QTest::newRow("pop-up and status levels skipped by the search")
+        << single << all
+        << Windows{window(11, kFrontPid, a, r, platform::kPopUpMenuWindowLevel),
+                   window(12, kFrontPid, a, r, platform::kStatusWindowLevel),
+                   window(13, kFrontPid, b, r, platform::kFloatingWindowLevel)}
+        << true << qint64(13) << true;
+    QTest::newRow("nothing usable: status-level first choice stays")
+        << single << all
+        << Windows{window(11, kFrontPid, a, r, platform::kStatusWindowLevel), window(12, kFrontPid, unnamed)}
+        << true << qint64(11) << true;
+    QTest::newRow("nothing usable, active: back first choice unnamed ends")
+        << active << all
+        << Windows{window(11, kFrontPid, a, r, platform::kStatusWindowLevel), window(12, kFrontPid, unnamed)}
+        << true << qint64(-1) << true;
+    QTest::newRow("SystemUIServer never counts")
+        << single << all
+        << Windows{window(11, kFrontPid, a, r, 0, 1.0f, QStringLiteral("SystemUIServer")),
+                   window(12, kFrontPid, b)}
+        << true << qint64(12) << true;
+    QTest::newRow("alpha 0 never counts")
+        << single << all << Windows{window(11, kFrontPid, a, r, 0, 0.0f), window(12, kFrontPid, b)} << true
+        << qint64(12) << true;
+    QTest::newRow("alpha NaN counts")
+        << single << all << Windows{window(11, kFrontPid, a, r, 0, std::nanf("")), window(12, kFrontPid, b)}
+        << true << qint64(11) << true;
+    QTest::newRow("other process never counts")
+        << single << all << Windows{window(21, kOtherPid, a), window(12, kFrontPid, b)} << true << qint64(12)
+        << true;
+    QTest::newRow("other identity: no front window, nothing stored")
+        << single << all << Windows{window(11, kFrontPid, a)} << false << qint64(-1) << false;
     QTest::newRow("no windows: nothing stored") << single << all << Windows{} << true << qint64(-1) << false;
-    QTest::newRow("main screen: window on other screen skipped") << single << mainOnly << Windows{window(11, kFrontPid, a, {2000, 100, 800, 600}), window(12, kFrontPid, b)} << true << qint64(12) << true;
-    QTest::newRow("main screen: window on no screen skipped") << single << mainOnly << Windows{window(11, kFrontPid, a, {-500, 100, 800, 600}), window(12, kFrontPid, b)} << true << qint64(12) << true;
-    QTest::newRow("main screen: only off-screen windows") << single << mainOnly << Windows{window(11, kFrontPid, a, {2000, 100, 800, 600})} << true << qint64(-1) << false;
-    QTest::newRow("all screens: window on other screen counts") << single << all << Windows{window(11, kFrontPid, a, {2000, 100, 800, 600}), window(12, kFrontPid, b)} << true << qint64(11) << true;
+    QTest::newRow("main screen: window on other screen skipped")
+        << single << mainOnly
+        << Windows{window(11, kFrontPid, a, {2000, 100, 800, 600}), window(12, kFrontPid, b)} << true
+        << qint64(12) << true;
+    QTest::newRow("main screen: window on no screen skipped")
+        << single << mainOnly
+        << Windows{window(11, kFrontPid, a, {-500, 100, 800, 600}), window(12, kFrontPid, b)} << true
+        << qint64(12) << true;
+    QTest::newRow("main screen: only off-screen windows")
+        << single << mainOnly << Windows{window(11, kFrontPid, a, {2000, 100, 800, 600})} << true
+        << qint64(-1) << false;
+    QTest::newRow("all screens: window on other screen counts")
+        << single << all << Windows{window(11, kFrontPid, a, {2000, 100, 800, 600}), window(12, kFrontPid, b)}
+        << true << qint64(11) << true;
 }
 
 void TestEngineTick::target()
@@ -205,7 +257,7 @@ void TestEngineTick::geometry_data()
     QTest::addColumn<Screens>("screens");
     QTest::addColumn<QRectF>("frame");
     QTest::addColumn<bool>("fullScreen");
-    QTest::addColumn<qint64>("screenId");  // 0: on no screen
+    QTest::addColumn<qint64>("screenId"); // 0: on no screen
 
     const Screens one{screen(1, 0, 0, 1920, 1080)};
     const Screens sideBySide{kLeft, kRight};
@@ -223,17 +275,26 @@ void TestEngineTick::geometry_data()
     QTest::newRow("past the right edge") << one << QRectF(1821, 100, 100, 100) << false << qint64(0);
     QTest::newRow("past the bottom edge") << one << QRectF(100, 1000, 100, 100) << false << qint64(0);
     QTest::newRow("right screen filled") << sideBySide << QRectF(1920, 0, 1280, 1024) << true << qint64(2);
-    QTest::newRow("straddling two screens") << sideBySide << QRectF(1800, 100, 400, 300) << false << qint64(0);
-    QTest::newRow("screen-sized but on no screen") << sideBySide << QRectF(5000, 0, 1920, 1080) << true << qint64(0);
-    QTest::newRow("stacked: lower screen filled") << stacked << QRectF(0, 1200, 1920, 1080) << true << qint64(4);
-    QTest::newRow("stacked: lower screen below a top bar") << stacked << QRectF(0, 1225, 1920, 1055) << true << qint64(4);
-    QTest::newRow("stacked: window on the lower screen") << stacked << QRectF(100, 1300, 800, 600) << false << qint64(4);
+    QTest::newRow("straddling two screens")
+        << sideBySide << QRectF(1800, 100, 400, 300) << false << qint64(0);
+    QTest::newRow("screen-sized but on no screen")
+        << sideBySide << QRectF(5000, 0, 1920, 1080) << true << qint64(0);
+    QTest::newRow("stacked: lower screen filled")
+        << stacked << QRectF(0, 1200, 1920, 1080) << true << qint64(4);
+    QTest::newRow("stacked: lower screen below a top bar")
+        << stacked << QRectF(0, 1225, 1920, 1055) << true << qint64(4);
+    QTest::newRow("stacked: window on the lower screen")
+        << stacked << QRectF(100, 1300, 800, 600) << false << qint64(4);
     QTest::newRow("stacked: upper screen filled") << stacked << QRectF(0, 0, 1920, 1200) << true << qint64(3);
-    QTest::newRow("stacked: short of the lower screen's bottom") << stacked << QRectF(0, 1300, 1920, 900) << false << qint64(4);
-    QTest::newRow("stacked: ending on the seam") << stacked << QRectF(100, 1000, 800, 200) << false << qint64(3);
-    QTest::newRow("stacked: crossing the seam") << stacked << QRectF(100, 1000, 800, 600) << false << qint64(4);
+    QTest::newRow("stacked: short of the lower screen's bottom")
+        << stacked << QRectF(0, 1300, 1920, 900) << false << qint64(4);
+    QTest::newRow("stacked: ending on the seam")
+        << stacked << QRectF(100, 1000, 800, 200) << false << qint64(3);
+    QTest::newRow("stacked: crossing the seam")
+        << stacked << QRectF(100, 1000, 800, 600) << false << qint64(4);
     QTest::newRow("above: upper screen filled") << above << QRectF(0, -1080, 1920, 1080) << true << qint64(6);
-    QTest::newRow("above: window on the upper screen") << above << QRectF(50, -900, 400, 300) << false << qint64(6);
+    QTest::newRow("above: window on the upper screen")
+        << above << QRectF(50, -900, 400, 300) << false << qint64(6);
 }
 
 void TestEngineTick::geometry()
@@ -262,7 +323,8 @@ void TestEngineTick::placement_data()
 
     const Screens two{kLeft, kRight};
     const Screens one{kLeft};
-    const Windows doc{window(11, kFrontPid, QStringLiteral("Doc")), window(21, kOtherPid, QStringLiteral("Other"))};
+    const Windows doc{window(11, kFrontPid, QStringLiteral("Doc")),
+                      window(21, kOtherPid, QStringLiteral("Other"))};
     const Windows fullRight{window(11, kFrontPid, QStringLiteral("Film"), {1920, 0, 1280, 1024})};
     const Windows fullNowhere{window(11, kFrontPid, QStringLiteral("Film"), {5000, 0, 1920, 1080})};
     const Windows none{window(21, kOtherPid, QStringLiteral("Other"))};
@@ -271,14 +333,17 @@ void TestEngineTick::placement_data()
     const QString f1 = "panel 1 frame 0,0 1920x1080", f2 = "panel 2 frame 1920,0 1280x1024";
 
     QTest::newRow("two screens: each fitted, below the target")
-        << two << all << single << doc << QStringList{f1, "panel 1 orderBelow 11", f2, "panel 2 orderBelow 11", "flush"};
+        << two << all << single << doc
+        << QStringList{f1, "panel 1 orderBelow 11", f2, "panel 2 orderBelow 11", "flush"};
     QTest::newRow("active app: activated first")
         << two << all << active << doc
         << QStringList{"activate 100", f1, "panel 1 orderBelow 11", f2, "panel 2 orderBelow 11", "flush"};
     QTest::newRow("full screen on the right: its panel out, the other in front")
-        << two << all << single << fullRight << QStringList{f1, "panel 1 orderFront", f2, "panel 2 orderOut", "flush"};
+        << two << all << single << fullRight
+        << QStringList{f1, "panel 1 orderFront", f2, "panel 2 orderOut", "flush"};
     QTest::newRow("screen-sized on no screen: every panel in front")
-        << two << all << single << fullNowhere << QStringList{f1, "panel 1 orderFront", f2, "panel 2 orderFront", "flush"};
+        << two << all << single << fullNowhere
+        << QStringList{f1, "panel 1 orderFront", f2, "panel 2 orderFront", "flush"};
     QTest::newRow("single screen: out and centred first")
         << one << all << single << doc
         << QStringList{"panel 1 orderOut", "panel 1 center", f1, "panel 1 orderBelow 11", "flush"};
@@ -286,7 +351,8 @@ void TestEngineTick::placement_data()
         << two << mainOnly << single << doc
         << QStringList{"panel 1 orderOut", "panel 1 center", f1, "panel 1 orderBelow 11", "flush"};
     QTest::newRow("no front window: behind every window")
-        << two << all << single << none << QStringList{f1, "panel 1 orderBelow 0", f2, "panel 2 orderBelow 0", "flush"};
+        << two << all << single << none
+        << QStringList{f1, "panel 1 orderBelow 0", f2, "panel 2 orderBelow 0", "flush"};
     QTest::newRow("no front window, active app: still activated")
         << two << all << active << none
         << QStringList{"activate 100", f1, "panel 1 orderBelow 0", f2, "panel 2 orderBelow 0", "flush"};
@@ -316,14 +382,15 @@ void TestEngineTick::placement()
 void TestEngineTick::unchangedListTicksOnlyOnceMoreAfterPlacement()
 {
     EngineFixture f;
-    f.server.setWindows({window(11, kFrontPid, QStringLiteral("Doc")), window(21, kOtherPid, QStringLiteral("Other"))});
+    f.server.setWindows(
+        {window(11, kFrontPid, QStringLiteral("Doc")), window(21, kOtherPid, QStringLiteral("Other"))});
     f.engine.update();
     QVERIFY(f.server.takeLog().contains("panel 1 orderBelow 11"));
     // The panels now stand in the list, so the list differs once more: one more placement.
     f.engine.update();
     QCOMPARE(f.server.takeLog(),
-             QStringList({"panel 1 frame 0,0 1920x1080", "panel 1 orderBelow 11", "panel 2 frame 1920,0 1280x1024",
-                          "panel 2 orderBelow 11", "flush"}));
+             QStringList({"panel 1 frame 0,0 1920x1080", "panel 1 orderBelow 11",
+                          "panel 2 frame 1920,0 1280x1024", "panel 2 orderBelow 11", "flush"}));
     QCOMPARE(f.engine.windowNumberArray(), f.currentNumbers());
     for (int i = 0; i < 3; ++i) {
         f.engine.update();
@@ -331,7 +398,8 @@ void TestEngineTick::unchangedListTicksOnlyOnceMoreAfterPlacement()
     }
 
     // Another window comes in front: the next tick follows it.
-    f.server.setWindows({window(12, kFrontPid, QStringLiteral("Second")), window(11, kFrontPid, QStringLiteral("Doc")),
+    f.server.setWindows({window(12, kFrontPid, QStringLiteral("Second")),
+                         window(11, kFrontPid, QStringLiteral("Doc")),
                          window(21, kOtherPid, QStringLiteral("Other"))});
     f.engine.update();
     QVERIFY(f.server.takeLog().contains("panel 1 orderBelow 12"));
@@ -347,8 +415,8 @@ void TestEngineTick::forcedTickPlacesAgainOnUnchangedList()
     f.server.takeLog();
     f.engine.updateShouldForce(true);
     QCOMPARE(f.server.takeLog(),
-             QStringList({"panel 1 frame 0,0 1920x1080", "panel 1 orderBelow 11", "panel 2 frame 1920,0 1280x1024",
-                          "panel 2 orderBelow 11", "flush"}));
+             QStringList({"panel 1 frame 0,0 1920x1080", "panel 1 orderBelow 11",
+                          "panel 2 frame 1920,0 1280x1024", "panel 2 orderBelow 11", "flush"}));
 }
 
 void TestEngineTick::unforcedTickWithoutFrontWindowKeepsReading()
@@ -362,7 +430,8 @@ void TestEngineTick::unforcedTickWithoutFrontWindowKeepsReading()
 
     // A new list in which the front application shows no window: nothing moves, nothing is stored.
     f.server.setFrontApplication(app(300, QStringLiteral("org.example.windowless")));
-    f.server.setWindows({window(21, kOtherPid, QStringLiteral("Other")), window(11, kFrontPid, QStringLiteral("Doc"))});
+    f.server.setWindows(
+        {window(21, kOtherPid, QStringLiteral("Other")), window(11, kFrontPid, QStringLiteral("Doc"))});
     f.engine.update();
     f.engine.update();
     QVERIFY(f.server.takeLog().isEmpty());
@@ -377,7 +446,7 @@ void TestEngineTick::unforcedTickWithoutFrontWindowKeepsReading()
 void TestEngineTick::frontChangeWithoutRestackIsPlaced_data()
 {
     QTest::addColumn<qint64>("highlightMode");
-    QTest::addColumn<int>("ticksBeforeFocus");  // ticks that see the raised window still inactive
+    QTest::addColumn<int>("ticksBeforeFocus"); // ticks that see the raised window still inactive
 
     const qint64 single = TRHighlightModeSingleWindow, active = TRHighlightModeActiveApp;
     // The window manager raises the window, a tick falls in the gap, then the window is named active.
@@ -394,17 +463,20 @@ void TestEngineTick::frontChangeWithoutRestackIsPlaced()
     QFETCH(int, ticksBeforeFocus);
 
     // Of two panels ordered below one window, the later one ends nearer to it.
-    const WindowNumber p1 = FakeWindowServer::kFirstPanelNumber + 1, p2 = FakeWindowServer::kFirstPanelNumber + 2;
+    const WindowNumber p1 = FakeWindowServer::kFirstPanelNumber + 1,
+                       p2 = FakeWindowServer::kFirstPanelNumber + 2;
     EngineFixture f;
     f.engine.setHighlightMode(TRHighlightMode(highlightMode));
-    f.server.setWindows({window(11, kFrontPid, QStringLiteral("Doc")), window(21, kOtherPid, QStringLiteral("Other"))});
+    f.server.setWindows(
+        {window(11, kFrontPid, QStringLiteral("Doc")), window(21, kOtherPid, QStringLiteral("Other"))});
     f.engine.update();
     f.engine.update();
     QCOMPARE(f.currentNumbers(), (TRWindowIsolator::NumberList{11, p2, p1, 21}));
 
     // The other application's window comes on top while the first application stays in front:
     // the panels already stand below the first one's window, so nothing moves.
-    f.server.setWindows({window(21, kOtherPid, QStringLiteral("Other")), window(11, kFrontPid, QStringLiteral("Doc"))});
+    f.server.setWindows(
+        {window(21, kOtherPid, QStringLiteral("Other")), window(11, kFrontPid, QStringLiteral("Doc"))});
     for (int i = 0; i < ticksBeforeFocus; ++i)
         f.engine.update();
     QCOMPARE(f.currentNumbers(), (TRWindowIsolator::NumberList{21, 11, p2, p1}));
@@ -414,8 +486,10 @@ void TestEngineTick::frontChangeWithoutRestackIsPlaced()
     f.server.setFrontApplication(app(kOtherPid, QStringLiteral("org.example.other")));
     f.engine.update();
     const QStringList log = f.server.takeLog();
-    QVERIFY2(log.contains("panel 1 orderBelow 21") && log.contains("panel 2 orderBelow 21"), qPrintable(log.join('|')));
-    QCOMPARE(log.contains(QStringLiteral("activate %1").arg(kOtherPid)), highlightMode == TRHighlightModeActiveApp);
+    QVERIFY2(log.contains("panel 1 orderBelow 21") && log.contains("panel 2 orderBelow 21"),
+             qPrintable(log.join('|')));
+    QCOMPARE(log.contains(QStringLiteral("activate %1").arg(kOtherPid)),
+             highlightMode == TRHighlightModeActiveApp);
     QCOMPARE(f.currentNumbers(), (TRWindowIsolator::NumberList{21, p2, p1, 11}));
 
     // After the one more placement that the moved panels cause, unchanged ticks end early again.
@@ -435,7 +509,8 @@ void TestEngineTick::noFrontApplicationOwnsNoWindow_data()
 
     const QStringList behindEverything{"panel 1 frame 0,0 1920x1080", "panel 1 orderBelow 0",
                                        "panel 2 frame 1920,0 1280x1024", "panel 2 orderBelow 0", "flush"};
-    QTest::newRow("forced: behind every window") << true << qint64(TRHighlightModeSingleWindow) << behindEverything;
+    QTest::newRow("forced: behind every window")
+        << true << qint64(TRHighlightModeSingleWindow) << behindEverything;
     QTest::newRow("forced, active app: behind every window, nothing activated")
         << true << qint64(TRHighlightModeActiveApp) << behindEverything;
     QTest::newRow("unforced: nothing moves") << false << qint64(TRHighlightModeSingleWindow) << QStringList();
@@ -451,7 +526,8 @@ void TestEngineTick::noFrontApplicationOwnsNoWindow()
     f.server.setFrontApplication(std::nullopt);
     f.engine.setHighlightMode(TRHighlightMode(highlightMode));
     // A window whose owner is unknown reads pid 0, as the missing front application does.
-    f.server.setWindows({window(11, 0, QStringLiteral("Unknown owner")), window(21, kOtherPid, QStringLiteral("Other"))});
+    f.server.setWindows(
+        {window(11, 0, QStringLiteral("Unknown owner")), window(21, kOtherPid, QStringLiteral("Other"))});
     f.engine.setupWindows();
     f.server.takeLog();
     f.engine.updateShouldForce(force);
@@ -463,7 +539,8 @@ void TestEngineTick::noScreenPlacesOnceThenRests_data()
     QTest::addColumn<qint64>("screenMode");
     QTest::addColumn<qint64>("highlightMode");
     QTest::newRow("all screens") << qint64(TRScreenModeAllScreens) << qint64(TRHighlightModeSingleWindow);
-    QTest::newRow("all screens, active app") << qint64(TRScreenModeAllScreens) << qint64(TRHighlightModeActiveApp);
+    QTest::newRow("all screens, active app")
+        << qint64(TRScreenModeAllScreens) << qint64(TRHighlightModeActiveApp);
 }
 
 void TestEngineTick::noScreenPlacesOnceThenRests()
@@ -476,7 +553,8 @@ void TestEngineTick::noScreenPlacesOnceThenRests()
     f.server.setMainScreen(std::nullopt);
     f.engine.setScreenMode(TRScreenMode(screenMode));
     f.engine.setHighlightMode(TRHighlightMode(highlightMode));
-    f.server.setWindows({window(11, kFrontPid, QStringLiteral("Doc")), window(21, kOtherPid, QStringLiteral("Other"))});
+    f.server.setWindows(
+        {window(11, kFrontPid, QStringLiteral("Doc")), window(21, kOtherPid, QStringLiteral("Other"))});
     f.engine.start();
     QVERIFY(f.engine.windowArray().empty());
     f.server.takeLog();
@@ -506,13 +584,16 @@ void TestEngineTick::brokenConnectionEndsTheTickCleanly_data()
     // The target was copied before the list went away.
     QTest::newRow("screens, after the list was read")
         << "screens" << qint64(TRScreenModeAllScreens) << false
-        << QStringList{"connection broken", f1, "panel 1 orderBelow 11", f2, "panel 2 orderBelow 11", "flush"};
+        << QStringList{"connection broken",     f1,     "panel 1 orderBelow 11", f2,
+                       "panel 2 orderBelow 11", "flush"};
     // The list read afterwards is empty: nothing to place, or, forced, behind every window.
     QTest::newRow("front application, before the list was read")
-        << "frontmostApplication" << qint64(TRScreenModeAllScreens) << false << QStringList{"connection broken"};
-    QTest::newRow("main screen, forced")
-        << "mainScreen" << qint64(TRScreenModeMainScreen) << true
-        << QStringList{"connection broken", "panel 1 orderOut", "panel 1 center", f1, "panel 1 orderBelow 0", "flush"};
+        << "frontmostApplication" << qint64(TRScreenModeAllScreens) << false
+        << QStringList{"connection broken"};
+    QTest::newRow("main screen, forced") << "mainScreen" << qint64(TRScreenModeMainScreen) << true
+                                         << QStringList{"connection broken",    "panel 1 orderOut",
+                                                        "panel 1 center",       f1,
+                                                        "panel 1 orderBelow 0", "flush"};
 }
 
 void TestEngineTick::brokenConnectionEndsTheTickCleanly()
@@ -524,7 +605,8 @@ void TestEngineTick::brokenConnectionEndsTheTickCleanly()
 
     EngineFixture f;
     f.engine.setScreenMode(TRScreenMode(screenMode));
-    f.server.setWindows({window(11, kFrontPid, QStringLiteral("Doc")), window(21, kOtherPid, QStringLiteral("Other"))});
+    f.server.setWindows(
+        {window(11, kFrontPid, QStringLiteral("Doc")), window(21, kOtherPid, QStringLiteral("Other"))});
     f.engine.setupWindows();
     f.server.takeLog();
     f.server.breakConnectionDuring(breakDuring);

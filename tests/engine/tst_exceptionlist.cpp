@@ -1,7 +1,7 @@
 // The exception list and its entries over real files in a fresh home: the stored array, icon
 // files, lookups, snapshots, hostile bundle identifiers and tampered icon paths.
-#include <QtTest>
 #include <QImageReader>
+#include <QtTest>
 
 #include "engine/QMUserDefaults.h"
 #include "engine/RHAppExceptionManager.h"
@@ -33,7 +33,7 @@ QStringList filesUnder(const QString &folder)
     return files;
 }
 
-}  // namespace
+} // namespace
 
 class TestExceptionList : public QObject {
     Q_OBJECT
@@ -113,8 +113,9 @@ void TestExceptionList::emptyListThenAddCreatesTheSetting()
     QCOMPARE(app->iconPath(), path);
     m_manager->addBlackListedApp(app);
 
-    QCOMPARE(storedArray(), QVariantList({QVariantMap{
-                                {"name", "Firefox"}, {"bundle", "org.mozilla.firefox"}, {"iconPath", path}}}));
+    QCOMPARE(storedArray(),
+             QVariantList(
+                 {QVariantMap{{"name", "Firefox"}, {"bundle", "org.mozilla.firefox"}, {"iconPath", path}}}));
     QCOMPARE(m_manager->apps().size(), 1);
     // A PNG of the icon at its own size.
     QImageReader reader(path);
@@ -126,8 +127,10 @@ void TestExceptionList::emptyListThenAddCreatesTheSetting()
 
 void TestExceptionList::listReloadsWithIconsFromTheSetting()
 {
-    m_manager->addBlackListedApp(RHBlacklistedApp::appWithName_bundle_icon("A", "a.app", solidIcon(Qt::green)));
-    m_manager->addBlackListedApp(RHBlacklistedApp::appWithName_bundle_icon("B", "b.app", solidIcon(Qt::blue)));
+    m_manager->addBlackListedApp(
+        RHBlacklistedApp::appWithName_bundle_icon("A", "a.app", solidIcon(Qt::green)));
+    m_manager->addBlackListedApp(
+        RHBlacklistedApp::appWithName_bundle_icon("B", "b.app", solidIcon(Qt::blue)));
     QFile::remove(iconsFolder() + "/b.app.png");
 
     const auto apps = relaunch().apps();
@@ -136,7 +139,7 @@ void TestExceptionList::listReloadsWithIconsFromTheSetting()
     QCOMPARE(apps[0]->bundle(), "a.app");
     QCOMPARE(apps[0]->icon().pixelColor(0, 0), QColor(Qt::green));
     QCOMPARE(apps[1]->bundle(), "b.app");
-    QVERIFY(apps[1]->icon().isNull());  // its file is gone: no icon
+    QVERIFY(apps[1]->icon().isNull()); // its file is gone: no icon
 }
 
 void TestExceptionList::duplicateBundleAppendsAndSharesTheIconFile()
@@ -149,21 +152,23 @@ void TestExceptionList::duplicateBundleAppendsAndSharesTheIconFile()
     QCOMPARE(m_manager->apps().size(), 2);
     QCOMPARE(storedArray().size(), 2);
     QCOMPARE(first->iconPath(), second->iconPath());
-    QCOMPARE(QImage(first->iconPath()).pixelColor(0, 0), QColor(Qt::blue));  // the second save replaced it
+    QCOMPARE(QImage(first->iconPath()).pixelColor(0, 0), QColor(Qt::blue)); // the second save replaced it
     QCOMPARE(m_manager->blacklistedAppWithBundle("same.app"), first);
 }
 
 void TestExceptionList::removingOneOfTwoSharersDeletesTheFile()
 {
-    m_manager->addBlackListedApp(RHBlacklistedApp::appWithName_bundle_icon("One", "same.app", solidIcon(Qt::red)));
-    m_manager->addBlackListedApp(RHBlacklistedApp::appWithName_bundle_icon("Two", "same.app", solidIcon(Qt::blue)));
+    m_manager->addBlackListedApp(
+        RHBlacklistedApp::appWithName_bundle_icon("One", "same.app", solidIcon(Qt::red)));
+    m_manager->addBlackListedApp(
+        RHBlacklistedApp::appWithName_bundle_icon("Two", "same.app", solidIcon(Qt::blue)));
     const QString path = m_manager->apps().at(0)->iconPath();
 
     m_manager->removeAppsAtIndexes({0});
     QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(m_manager->apps().size(), 1);
     QCOMPARE(m_manager->apps().at(0)->name(), "Two");
-    QVERIFY(!m_manager->apps().at(0)->icon().isNull());  // kept in memory
+    QVERIFY(!m_manager->apps().at(0)->icon().isNull()); // kept in memory
 
     const auto reloaded = relaunch().apps();
     QCOMPARE(reloaded.size(), 1);
@@ -189,7 +194,8 @@ void TestExceptionList::removeAtIndexesKeepsTheRestInOrder()
     QFETCH(QStringList, remaining);
     const QStringList all{"a", "b", "c", "d"};
     for (const QString &b : all)
-        m_manager->addBlackListedApp(RHBlacklistedApp::appWithName_bundle_icon(b.toUpper(), b, solidIcon(Qt::red)));
+        m_manager->addBlackListedApp(
+            RHBlacklistedApp::appWithName_bundle_icon(b.toUpper(), b, solidIcon(Qt::red)));
 
     m_manager->removeAppsAtIndexes(indexes);
 
@@ -207,7 +213,7 @@ void TestExceptionList::removeAtIndexesKeepsTheRestInOrder()
 void TestExceptionList::lookupIsExact_data()
 {
     QTest::addColumn<QString>("query");
-    QTest::addColumn<int>("foundAt");  // -1: not found
+    QTest::addColumn<int>("foundAt"); // -1: not found
     QTest::newRow("exact first") << "com.example.Editor" << 0;
     QTest::newRow("exact second") << "org.gnome.Terminal" << 1;
     QTest::newRow("other case") << "com.example.editor" << -1;
@@ -221,11 +227,14 @@ void TestExceptionList::lookupIsExact()
 {
     QFETCH(QString, query);
     QFETCH(int, foundAt);
-    m_manager->addBlackListedApp(RHBlacklistedApp::appWithName_bundle_icon("Editor", "com.example.Editor", {}));
-    m_manager->addBlackListedApp(RHBlacklistedApp::appWithName_bundle_icon("Terminal", "org.gnome.Terminal", {}));
+    m_manager->addBlackListedApp(
+        RHBlacklistedApp::appWithName_bundle_icon("Editor", "com.example.Editor", {}));
+    m_manager->addBlackListedApp(
+        RHBlacklistedApp::appWithName_bundle_icon("Terminal", "org.gnome.Terminal", {}));
     // An entry without a bundle identifier matches nothing, not even the empty string.
     m_manager->addBlackListedApp(RHBlacklistedApp::appWithDictionary({{"name", "Nameless"}}));
-    m_manager->addBlackListedApp(RHBlacklistedApp::appWithDictionary({{"name", "Classless"}, {"bundle", ""}}));
+    m_manager->addBlackListedApp(
+        RHBlacklistedApp::appWithDictionary({{"name", "Classless"}, {"bundle", ""}}));
 
     const RHBlacklistedAppPtr found = m_manager->blacklistedAppWithBundle(query);
     QCOMPARE(found, foundAt < 0 ? nullptr : m_manager->apps().at(foundAt));
@@ -234,20 +243,23 @@ void TestExceptionList::lookupIsExact()
 
 void TestExceptionList::refusedWriteIsUndoneAndLaterChangesLast()
 {
-    m_manager->addBlackListedApp(RHBlacklistedApp::appWithName_bundle_icon("Editor", "org.example.Editor", solidIcon(Qt::red)));
-    m_manager->addBlackListedApp(RHBlacklistedApp::appWithName_bundle_icon("Terminal", "org.example.Terminal", solidIcon(Qt::blue)));
+    m_manager->addBlackListedApp(
+        RHBlacklistedApp::appWithName_bundle_icon("Editor", "org.example.Editor", solidIcon(Qt::red)));
+    m_manager->addBlackListedApp(
+        RHBlacklistedApp::appWithName_bundle_icon("Terminal", "org.example.Terminal", solidIcon(Qt::blue)));
 
     // The settings file cannot hold a NUL: the store refuses the array, and the list goes back
     // to what the store holds, saying so once.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not a property-list value"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("exception list could not be stored"));
     QTest::failOnWarning(QRegularExpression("."));
-    m_manager->addBlackListedApp(RHBlacklistedApp::appWithName_bundle_icon(QString("Bad") + QChar(0) + "Name", "org.example.Bad", {}));
+    m_manager->addBlackListedApp(
+        RHBlacklistedApp::appWithName_bundle_icon(QString("Bad") + QChar(0) + "Name", "org.example.Bad", {}));
     QStringList names;
     for (const auto &app : m_manager->apps())
         names << app->name();
     QCOMPARE(names, QStringList({"Editor", "Terminal"}));
-    QVERIFY(!m_manager->apps().at(0)->icon().isNull());  // the same entries, icons in memory kept
+    QVERIFY(!m_manager->apps().at(0)->icon().isNull()); // the same entries, icons in memory kept
 
     // The user's next changes are written, and still there at the next start.
     m_manager->removeAppsAtIndexes({0});
@@ -278,15 +290,19 @@ void TestExceptionList::malformedEntriesLoadAsFarAsTheyCan_data()
     QTest::addColumn<QVariant>("element");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("bundle");
-    QTest::newRow("all fields") << QVariant(QVariantMap{{"name", "N"}, {"bundle", "b"}, {"iconPath", "/nonexistent.png"}})
-                                << "N" << "b";
+    QTest::newRow("all fields") << QVariant(QVariantMap{
+                                       {"name", "N"}, {"bundle", "b"}, {"iconPath", "/nonexistent.png"}})
+                                << "N"
+                                << "b";
     QTest::newRow("no name") << QVariant(QVariantMap{{"bundle", "b"}}) << QString() << "b";
-    QTest::newRow("numeric bundle") << QVariant(QVariantMap{{"name", "N"}, {"bundle", 42}}) << "N" << QString();
-    QTest::newRow("array name, data path") << QVariant(QVariantMap{{"name", QVariantList{1}}, {"bundle", "b"},
-                                                                   {"iconPath", QByteArray("/x")}})
-                                           << QString() << "b";
+    QTest::newRow("numeric bundle") << QVariant(QVariantMap{{"name", "N"}, {"bundle", 42}}) << "N"
+                                    << QString();
+    QTest::newRow("array name, data path")
+        << QVariant(QVariantMap{{"name", QVariantList{1}}, {"bundle", "b"}, {"iconPath", QByteArray("/x")}})
+        << QString() << "b";
     QTest::newRow("not a dictionary") << QVariant("just a string") << QString() << QString();
-    QTest::newRow("icon path is a folder") << QVariant(QVariantMap{{"bundle", "b"}, {"iconPath", "/"}}) << QString() << "b";
+    QTest::newRow("icon path is a folder")
+        << QVariant(QVariantMap{{"bundle", "b"}, {"iconPath", "/"}}) << QString() << "b";
 }
 
 void TestExceptionList::malformedEntriesLoadAsFarAsTheyCan()
@@ -306,7 +322,8 @@ void TestExceptionList::malformedEntriesLoadAsFarAsTheyCan()
     manager.addBlackListedApp(RHBlacklistedApp::appWithName_bundle_icon("New", "new", {}));
     QCOMPARE(storedArray().size(), 3);
     manager.removeAppsAtIndexes({0});
-    QCOMPARE(storedArray(), QVariantList({manager.apps().at(0)->dictionaryValue(), manager.apps().at(1)->dictionaryValue()}));
+    QCOMPARE(storedArray(), QVariantList({manager.apps().at(0)->dictionaryValue(),
+                                          manager.apps().at(1)->dictionaryValue()}));
 }
 
 void TestExceptionList::hostileBundleIdentifiersStayInsideAppIcons_data()
@@ -338,7 +355,8 @@ void TestExceptionList::hostileBundleIdentifiersStayInsideAppIcons()
     const bool refused = bundle.contains(QChar(0));
     if (refused) {
         // A property list cannot hold the NUL: the store refuses the change rather than cut it.
-        QTest::ignoreMessage(QtWarningMsg, "Setting blacklistedApps not changed: the value is not a property-list value");
+        QTest::ignoreMessage(QtWarningMsg,
+                             "Setting blacklistedApps not changed: the value is not a property-list value");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("exception list could not be stored"));
     }
     m_manager->addBlackListedApp(app);
@@ -370,9 +388,20 @@ void TestExceptionList::hostileBundleIdentifiersStayInsideAppIcons()
 void TestExceptionList::distinctBundleIdentifiersGetDistinctFiles()
 {
     // Pairs that a lossy encoding (dropping or replacing characters, cutting long names) would merge.
-    const QStringList bundles{"a/b", "a%2Fb", "a_b", "a%b", ".x", "%2Ex", "x", "", "%",
-                              QString(300, 'y'), QString(300, 'y') + "z", QString(299, 'y') + "z",
-                              QString::fromUtf16(u"a\0b", 3), "a"};
+    const QStringList bundles{"a/b",
+                              "a%2Fb",
+                              "a_b",
+                              "a%b",
+                              ".x",
+                              "%2Ex",
+                              "x",
+                              "",
+                              "%",
+                              QString(300, 'y'),
+                              QString(300, 'y') + "z",
+                              QString(299, 'y') + "z",
+                              QString::fromUtf16(u"a\0b", 3),
+                              "a"};
     QSet<QString> names;
     for (const QString &b : bundles)
         names.insert(RHBlacklistedApp::iconFileNameForBundle(b));
@@ -381,13 +410,18 @@ void TestExceptionList::distinctBundleIdentifiersGetDistinctFiles()
 
 void TestExceptionList::tamperedIconPathIsNotDeleted_data()
 {
-    QTest::addColumn<QString>("relativeVictim");  // under the temporary home
-    QTest::addColumn<QString>("iconPathForm");    // %1 = home, %2 = AppIcons folder
-    QTest::newRow("elsewhere in home") << "victim.png" << "%1/victim.png";
-    QTest::newRow("dot-dot out of AppIcons") << "data/umbrato/victim.png" << "%2/../victim.png";
-    QTest::newRow("relative path") << "victim.png" << "victim.png";
-    QTest::newRow("AppIcons itself") << "data/umbrato/AppIcons/keep.png" << "%2";
-    QTest::newRow("folder inside AppIcons") << "data/umbrato/AppIcons/sub/victim.png" << "%2/sub/victim.png";
+    QTest::addColumn<QString>("relativeVictim"); // under the temporary home
+    QTest::addColumn<QString>("iconPathForm");   // %1 = home, %2 = AppIcons folder
+    QTest::newRow("elsewhere in home") << "victim.png"
+                                       << "%1/victim.png";
+    QTest::newRow("dot-dot out of AppIcons") << "data/umbrato/victim.png"
+                                             << "%2/../victim.png";
+    QTest::newRow("relative path") << "victim.png"
+                                   << "victim.png";
+    QTest::newRow("AppIcons itself") << "data/umbrato/AppIcons/keep.png"
+                                     << "%2";
+    QTest::newRow("folder inside AppIcons") << "data/umbrato/AppIcons/sub/victim.png"
+                                            << "%2/sub/victim.png";
 }
 
 void TestExceptionList::tamperedIconPathIsNotDeleted()
@@ -398,9 +432,10 @@ void TestExceptionList::tamperedIconPathIsNotDeleted()
     QDir().mkpath(QFileInfo(victim).absolutePath());
     QDir().mkpath(iconsFolder());
     QVERIFY(solidIcon(Qt::red).save(victim, "PNG"));
-    QDir::setCurrent(m_home->path());  // so that a relative path would name the victim
+    QDir::setCurrent(m_home->path()); // so that a relative path would name the victim
     const QString iconPath = QString(iconPathForm).replace("%1", m_home->path()).replace("%2", iconsFolder());
-    m_defaults->setBlacklistedApps(QVariantList{QVariantMap{{"name", "T"}, {"bundle", "t"}, {"iconPath", iconPath}}});
+    m_defaults->setBlacklistedApps(
+        QVariantList{QVariantMap{{"name", "T"}, {"bundle", "t"}, {"iconPath", iconPath}}});
 
     auto &manager = relaunch();
     manager.removeAppsAtIndexes({0});
@@ -418,19 +453,23 @@ void TestExceptionList::symbolicLinkAsAppIconsIsRefused()
     QVERIFY(QFile::link(target, iconsFolder()));
     QVERIFY(solidIcon(Qt::blue).save(target + "/org.example.kept.png", "PNG"));
 
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^The icon folder .*/AppIcons is a symbolic link; "
-                                                          "application icons are neither written nor removed there$"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^The icon folder .*/AppIcons is a symbolic link; "
+                                            "application icons are neither written nor removed there$"));
     auto app = RHBlacklistedApp::appWithName_bundle_icon("Editor", "org.example.editor", solidIcon(Qt::red));
     QCOMPARE(app->iconPath(), iconsFolder() + "/org.example.editor.png");
     m_manager->addBlackListedApp(app);
-    QTest::failOnWarning(QRegularExpression("symbolic link"));  // said once only
-    m_manager->addBlackListedApp(RHBlacklistedApp::appWithName_bundle_icon("Other", "org.example.other", solidIcon(Qt::red)));
+    QTest::failOnWarning(QRegularExpression("symbolic link")); // said once only
+    m_manager->addBlackListedApp(
+        RHBlacklistedApp::appWithName_bundle_icon("Other", "org.example.other", solidIcon(Qt::red)));
     QCOMPARE(m_manager->apps().size(), 2);
     QCOMPARE(filesUnder(target), QStringList{"org.example.kept.png"});
 
     // Nor does a removal delete anything through it.
-    m_defaults->setBlacklistedApps(QVariantList{
-        QVariantMap{{"name", "Kept"}, {"bundle", "org.example.kept"}, {"iconPath", iconsFolder() + "/org.example.kept.png"}}});
+    m_defaults->setBlacklistedApps(
+        QVariantList{QVariantMap{{"name", "Kept"},
+                                 {"bundle", "org.example.kept"},
+                                 {"iconPath", iconsFolder() + "/org.example.kept.png"}}});
     relaunch().removeAppsAtIndexes({0});
     QCOMPARE(filesUnder(target), QStringList{"org.example.kept.png"});
 }
@@ -448,13 +487,15 @@ void TestExceptionList::codingAndDescription()
     QVERIFY(decoded->icon().isNull());
     QVERIFY(RHBlacklistedApp::supportsSecureCoding());
     // A value of the wrong type is not decoded.
-    const auto tampered = RHBlacklistedApp::initWithCoder(platform::KeyedCoder({{"name", 5}, {"bundle", "b"}}));
+    const auto tampered =
+        RHBlacklistedApp::initWithCoder(platform::KeyedCoder({{"name", 5}, {"bundle", "b"}}));
     QVERIFY(tampered->name().isNull());
 
     QCOMPARE(app->valueForKey("bundle"), QVariant("com.example.Editor"));
     QCOMPARE(app->valueForKey("name"), QVariant("Editor"));
     QCOMPARE(app->description(),
-             QString::asprintf("<RHBlacklistedApp: %p name=Editor, bundle=com.example.Editor>", static_cast<void *>(app.get())));
+             QString::asprintf("<RHBlacklistedApp: %p name=Editor, bundle=com.example.Editor>",
+                               static_cast<void *>(app.get())));
 }
 
 QTEST_GUILESS_MAIN(TestExceptionList)

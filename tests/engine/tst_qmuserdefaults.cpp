@@ -20,22 +20,32 @@ namespace {
 // Every property by its key, read through its getter.
 QVariant readProperty(const QMUserDefaults &d, const QString &key)
 {
-    if (key == "isEnabled") return d.isEnabled();
-    if (key == "startAtLogin") return d.startAtLogin();
-    if (key == "showIconInDock") return d.showIconInDock();
-    if (key == "hideWindowOnStartup") return d.hideWindowOnStartup();
-    if (key == "tintColor") return d.tintColor();
-    if (key == "alphaValue") return d.alphaValue();
-    if (key == "windowMode") return d.windowMode();
-    if (key == "screenMode") return d.screenMode();
-    if (key == "windowHidingBehavior") return d.windowHidingBehavior();
-    if (key == "blacklistedApps") return d.blacklistedApps() ? QVariant(*d.blacklistedApps()) : QVariant();
+    if (key == "isEnabled")
+        return d.isEnabled();
+    if (key == "startAtLogin")
+        return d.startAtLogin();
+    if (key == "showIconInDock")
+        return d.showIconInDock();
+    if (key == "hideWindowOnStartup")
+        return d.hideWindowOnStartup();
+    if (key == "tintColor")
+        return d.tintColor();
+    if (key == "alphaValue")
+        return d.alphaValue();
+    if (key == "windowMode")
+        return d.windowMode();
+    if (key == "screenMode")
+        return d.screenMode();
+    if (key == "windowHidingBehavior")
+        return d.windowHidingBehavior();
+    if (key == "blacklistedApps")
+        return d.blacklistedApps() ? QVariant(*d.blacklistedApps()) : QVariant();
     return QVariant::fromValue(QStringLiteral("no such property"));
 }
 
 const QString kLoginBundle = QString::fromLatin1(build::kLoginBundleIdentifier);
 
-}  // namespace
+} // namespace
 
 class TestQMUserDefaults : public QObject {
     Q_OBJECT
@@ -127,7 +137,8 @@ void TestQMUserDefaults::creationRegistersSevenDefaultsAndStoresOnlyTheTint()
     // Registering wrote nothing; only the tint colour's setter did, and the file holds it.
     UserDefaults reread(storePath());
     QCOMPARE(reread.storedValues().keys(), QStringList({"tintColor"}));
-    QCOMPARE(ColorArchive::unarchive(reread.dataForKey("tintColor")), std::optional<QColor>(QColor(Qt::black)));
+    QCOMPARE(ColorArchive::unarchive(reread.dataForKey("tintColor")),
+             std::optional<QColor>(QColor(Qt::black)));
 }
 
 void TestQMUserDefaults::alphaValueWrittenAsDoubleReadsBackExactly()
@@ -201,8 +212,9 @@ void TestQMUserDefaults::startAtLoginChangeAndFailureLog()
     QCOMPARE(writes, 0);
 
     login.answer = false;
-    QTest::ignoreMessage(QtWarningMsg,
-                         qPrintable(QString("DEBUG: Could not %1 %2 to the login items").arg(verb, kLoginBundle)));
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        qPrintable(QString("DEBUG: Could not %1 %2 to the login items").arg(verb, kLoginBundle)));
     defaults.setStartAtLogin(value);
     QCOMPARE(login.calls, (QList<FakeLoginItems::Call>{{kLoginBundle, value}}));
     QCOMPARE(defaults.startAtLogin(), value);
@@ -239,17 +251,24 @@ void TestQMUserDefaults::observerSeesTheNewValueBeforeTheSetterReturns()
     });
     defaults.addObserver("other", [&](const QString &, const QVariant &) { QFAIL("wrong key called"); });
 
-    if (key == "isEnabled") defaults.setIsEnabled(value.toBool());
-    else if (key == "showIconInDock") defaults.setShowIconInDock(value.toBool());
-    else if (key == "hideWindowOnStartup") defaults.setHideWindowOnStartup(value.toBool());
-    else if (key == "alphaValue") defaults.setAlphaValue(value.toDouble());
-    else if (key == "windowMode") defaults.setWindowMode(value.toLongLong());
-    else if (key == "screenMode") defaults.setScreenMode(value.toLongLong());
-    else if (key == "windowHidingBehavior") defaults.setWindowHidingBehavior(value.toLongLong());
+    if (key == "isEnabled")
+        defaults.setIsEnabled(value.toBool());
+    else if (key == "showIconInDock")
+        defaults.setShowIconInDock(value.toBool());
+    else if (key == "hideWindowOnStartup")
+        defaults.setHideWindowOnStartup(value.toBool());
+    else if (key == "alphaValue")
+        defaults.setAlphaValue(value.toDouble());
+    else if (key == "windowMode")
+        defaults.setWindowMode(value.toLongLong());
+    else if (key == "screenMode")
+        defaults.setScreenMode(value.toLongLong());
+    else if (key == "windowHidingBehavior")
+        defaults.setWindowHidingBehavior(value.toLongLong());
 
     QCOMPARE(seenInHandler, QVariantList{value});
     QCOMPARE(handed, QVariantList{value});
-    QCOMPARE(onDisk, QVariantList{value});  // written to the file before the observers ran
+    QCOMPARE(onDisk, QVariantList{value}); // written to the file before the observers ran
 
     defaults.removeObserver(token);
     defaults.setIsEnabled(true);
@@ -313,14 +332,14 @@ void TestQMUserDefaults::wrongTypedStoredValuesReadAsAbsent_data()
     QTest::addColumn<QVariant>("expected");
     QTest::newRow("string under windowMode") << "windowMode" << QVariant("1") << QVariant(qint64(0));
     QTest::newRow("string under isEnabled") << "isEnabled" << QVariant("NO") << QVariant(true);
-    QTest::newRow("array under alphaValue") << "alphaValue" << QVariant(QVariantList{1})
-                                            << QVariant(double(0.8f));
+    QTest::newRow("array under alphaValue")
+        << "alphaValue" << QVariant(QVariantList{1}) << QVariant(double(0.8f));
     QTest::newRow("number under blacklistedApps") << "blacklistedApps" << QVariant(qint64(3)) << QVariant();
-    QTest::newRow("dictionary under windowHidingBehavior") << "windowHidingBehavior" << QVariant(QVariantMap{{"a", 1}})
-                                                           << QVariant(qint64(0));
+    QTest::newRow("dictionary under windowHidingBehavior")
+        << "windowHidingBehavior" << QVariant(QVariantMap{{"a", 1}}) << QVariant(qint64(0));
     QTest::newRow("string under tintColor") << "tintColor" << QVariant("red") << QVariant(QColor(Qt::black));
-    QTest::newRow("other value under windowHidingBehavior") << "windowHidingBehavior" << QVariant(qint64(7))
-                                                            << QVariant(qint64(7));
+    QTest::newRow("other value under windowHidingBehavior")
+        << "windowHidingBehavior" << QVariant(qint64(7)) << QVariant(qint64(7));
 }
 
 void TestQMUserDefaults::wrongTypedStoredValuesReadAsAbsent()

@@ -54,12 +54,13 @@ void TestWindowIsolator::startBuildsPaintsPlacesAndOrdersFront()
     f.engine.start();
     const QString c1 = "panel 1 color #ffff0000", a1 = "panel 1 alpha 0.25";
     const QString c2 = "panel 2 color #ffff0000", a2 = "panel 2 alpha 0.25";
-    QCOMPARE(f.server.takeLog(),
-             QStringList({"createPanel 1 0,0 1920x1080", "createPanel 2 1920,0 1280x1024", c1, a1, c2, a2,  // built
-                          c1, a1, c2, a2,                                                                    // painted
-                          "panel 1 frame 0,0 1920x1080", "panel 1 orderBelow 11",                           // forced tick
-                          "panel 2 frame 1920,0 1280x1024", "panel 2 orderBelow 11", "flush",
-                          "panel 1 orderFront", "panel 2 orderFront", "flush"}));
+    QCOMPARE(
+        f.server.takeLog(),
+        QStringList({"createPanel 1 0,0 1920x1080", "createPanel 2 1920,0 1280x1024", c1, a1, c2, a2, // built
+                     c1, a1, c2, a2,                                         // painted
+                     "panel 1 frame 0,0 1920x1080", "panel 1 orderBelow 11", // forced tick
+                     "panel 2 frame 1920,0 1280x1024", "panel 2 orderBelow 11", "flush", "panel 1 orderFront",
+                     "panel 2 orderFront", "flush"}));
     QVERIFY(f.engine.isStarted());
     QCOMPARE(f.engine.windowNumberArray(), TRWindowIsolator::NumberList({11}));
     QVERIFY(f.engine.refreshTimer());
@@ -114,18 +115,28 @@ void TestWindowIsolator::setters_data()
     const QString f1 = "panel 1 frame 0,0 1920x1080", f2 = "panel 2 frame 1920,0 1280x1024";
     QTest::newRow("tint colour repaints")
         << "tintColor"
-        << QStringList{"panel 1 color #ff0000ff", "panel 1 alpha 0.5", "panel 2 color #ff0000ff", "panel 2 alpha 0.5", "flush"};
+        << QStringList{"panel 1 color #ff0000ff", "panel 1 alpha 0.5", "panel 2 color #ff0000ff",
+                       "panel 2 alpha 0.5", "flush"};
     QTest::newRow("opacity repaints")
         << "alphaValue"
-        << QStringList{"panel 1 color #ff00ff00", "panel 1 alpha 0.75", "panel 2 color #ff00ff00", "panel 2 alpha 0.75", "flush"};
+        << QStringList{"panel 1 color #ff00ff00", "panel 1 alpha 0.75", "panel 2 color #ff00ff00",
+                       "panel 2 alpha 0.75", "flush"};
     QTest::newRow("highlight mode runs a forced tick")
         << "highlightMode"
         << QStringList{"activate 100", f1, "panel 1 orderBelow 12", f2, "panel 2 orderBelow 12", "flush"};
     QTest::newRow("same screen mode still rebuilds, panels off screen")
         << "screenMode"
-        << QStringList{"panel 1 orderOut", "panel 2 orderOut", "panel 1 destroyed", "panel 2 destroyed",
-                       "createPanel 3 0,0 1920x1080", "createPanel 4 1920,0 1280x1024", "panel 3 color #ff00ff00",
-                       "panel 3 alpha 0.5", "panel 4 color #ff00ff00", "panel 4 alpha 0.5", "flush"};
+        << QStringList{"panel 1 orderOut",
+                       "panel 2 orderOut",
+                       "panel 1 destroyed",
+                       "panel 2 destroyed",
+                       "createPanel 3 0,0 1920x1080",
+                       "createPanel 4 1920,0 1280x1024",
+                       "panel 3 color #ff00ff00",
+                       "panel 3 alpha 0.5",
+                       "panel 4 color #ff00ff00",
+                       "panel 4 alpha 0.5",
+                       "flush"};
 }
 
 void TestWindowIsolator::setters()
@@ -151,7 +162,8 @@ void TestWindowIsolator::setters()
     }
 
     EngineFixture f;
-    f.server.setWindows({window(11, kFrontPid, QStringLiteral("A")), window(12, kFrontPid, QStringLiteral("B"))});
+    f.server.setWindows(
+        {window(11, kFrontPid, QStringLiteral("A")), window(12, kFrontPid, QStringLiteral("B"))});
     f.engine.setTintColor(Qt::green);
     f.engine.setAlphaValue(0.5);
     f.engine.start();
@@ -207,12 +219,15 @@ void TestWindowIsolator::panelsPerScreenMode_data()
 
     const Screens two{kLeft, kRight};
     const qint64 all = TRScreenModeAllScreens, mainOnly = TRScreenModeMainScreen;
-    QTest::newRow("all screens: one panel each") << two << true << all
-                                                 << QStringList{"createPanel 1 0,0 1920x1080", "createPanel 2 1920,0 1280x1024"} << false;
-    QTest::newRow("one screen") << Screens{kRight} << true << all << QStringList{"createPanel 1 1920,0 1280x1024"} << true;
-    QTest::newRow("main screen: one centred panel") << two << true << mainOnly
-                                                    << QStringList{"createPanel 1 0,0 1920x1080", "panel 1 center"} << true;
-    QTest::newRow("main screen, none reported: no panel") << two << false << mainOnly << QStringList{} << false;
+    QTest::newRow("all screens: one panel each")
+        << two << true << all << QStringList{"createPanel 1 0,0 1920x1080", "createPanel 2 1920,0 1280x1024"}
+        << false;
+    QTest::newRow("one screen") << Screens{kRight} << true << all
+                                << QStringList{"createPanel 1 1920,0 1280x1024"} << true;
+    QTest::newRow("main screen: one centred panel")
+        << two << true << mainOnly << QStringList{"createPanel 1 0,0 1920x1080", "panel 1 center"} << true;
+    QTest::newRow("main screen, none reported: no panel")
+        << two << false << mainOnly << QStringList{} << false;
     QTest::newRow("no screens") << Screens{} << false << all << QStringList{} << false;
 }
 
@@ -234,7 +249,8 @@ void TestWindowIsolator::panelsPerScreenMode()
         if (!entry.contains(" color ") && !entry.contains(" alpha "))
             log << entry;
     QCOMPARE(log, built);
-    QCOMPARE(f.engine.windowArray().size(), std::size_t(built.filter(QRegularExpression("^createPanel")).size()));
+    QCOMPARE(f.engine.windowArray().size(),
+             std::size_t(built.filter(QRegularExpression("^createPanel")).size()));
     QCOMPARE(f.engine.isSingleScreen(), singleScreen);
 }
 
@@ -257,8 +273,9 @@ void TestWindowIsolator::screenChangeRebuildsOnlyWhileStarted()
     QCOMPARE(f.server.panels().size(), std::size_t(3));
     for (const FakePanel *panel : f.server.panels())
         QVERIFY(!panel->isVisible());
-    QCOMPARE(f.server.log().mid(0, 5), QStringList({"panel 1 orderOut", "panel 2 orderOut", "panel 1 destroyed",
-                                                    "panel 2 destroyed", "createPanel 3 0,0 1920x1080"}));
+    QCOMPARE(f.server.log().mid(0, 5),
+             QStringList({"panel 1 orderOut", "panel 2 orderOut", "panel 1 destroyed", "panel 2 destroyed",
+                          "createPanel 3 0,0 1920x1080"}));
     f.engine.update();
     for (const FakePanel *panel : f.server.panels())
         QVERIFY(panel->isVisible());
@@ -278,7 +295,7 @@ void TestWindowIsolator::screenChangeRebuildsOnlyWhileStarted()
 
 void TestWindowIsolator::rebuiltPanelsArePlacedByTheNextTick_data()
 {
-    QTest::addColumn<bool>("byScreenChange");  // else by setScreenMode
+    QTest::addColumn<bool>("byScreenChange"); // else by setScreenMode
     QTest::newRow("screen changes") << true;
     QTest::newRow("screen mode") << false;
 }
@@ -304,8 +321,8 @@ void TestWindowIsolator::rebuiltPanelsArePlacedByTheNextTick()
     f.server.takeLog();
     f.engine.update();
     QCOMPARE(f.server.takeLog(),
-             QStringList({"panel 5 frame 0,0 1920x1080", "panel 5 orderBelow 11", "panel 6 frame 1920,0 1280x1024",
-                          "panel 6 orderBelow 11", "flush"}));
+             QStringList({"panel 5 frame 0,0 1920x1080", "panel 5 orderBelow 11",
+                          "panel 6 frame 1920,0 1280x1024", "panel 6 orderBelow 11", "flush"}));
 }
 
 void TestWindowIsolator::timerDrivesTheTick()
@@ -315,10 +332,10 @@ void TestWindowIsolator::timerDrivesTheTick()
     f.engine.start();
     QTRY_VERIFY_WITH_TIMEOUT(f.engine.windowNumberArray() == f.currentNumbers(), 2000);
 
-    f.server.setWindows({window(12, kFrontPid, QStringLiteral("New")), window(11, kFrontPid, QStringLiteral("Doc"))});
+    f.server.setWindows(
+        {window(12, kFrontPid, QStringLiteral("New")), window(11, kFrontPid, QStringLiteral("Doc"))});
     f.server.takeLog();
     QTRY_VERIFY_WITH_TIMEOUT(f.server.log().contains("panel 1 orderBelow 12"), 2000);
-
 }
 
 void TestWindowIsolator::destroyedEngineStopsObserving()
@@ -335,7 +352,7 @@ void TestWindowIsolator::destroyedEngineStopsObserving()
 void TestWindowIsolator::sharedInstanceIsMadeOnceOverTheInstalledServer()
 {
     TempHome home;
-    auto *server = new FakeWindowServer;  // left alive: the shared engine lives until the process ends
+    auto *server = new FakeWindowServer; // left alive: the shared engine lives until the process ends
     server->setScreens({kLeft, kRight});
     server->setMainScreen(kLeft);
     TRWindowIsolator::installWindowServer(*server);

@@ -43,7 +43,8 @@ struct ReporterFixture {
     }
     std::unique_ptr<FileCrashReporter> makeReporter()
     {
-        return std::make_unique<FileCrashReporter>(folder(), server.url(QStringLiteral("/reports")), store, false);
+        return std::make_unique<FileCrashReporter>(folder(), server.url(QStringLiteral("/reports")), store,
+                                                   false);
     }
     // Starts a client whose handler answers `answer` (nothing: no handler at all) and waits
     // until the waiting reports have been dealt with and every request has come back.
@@ -71,7 +72,7 @@ struct ReporterFixture {
     LocalHttpServer server;
 };
 
-}  // namespace
+} // namespace
 
 class TestCrashReporter : public QObject {
     Q_OBJECT
@@ -112,7 +113,8 @@ void TestCrashReporter::consent()
     ReporterFixture f;
     QVERIFY(f.server.isListening());
     for (int i = 0; i < reports; ++i)
-        f.writeReport(QStringLiteral("crash-%1-100.crash").arg(i), QByteArray("Signal: 11\nreport ") + QByteArray::number(i));
+        f.writeReport(QStringLiteral("crash-%1-100.crash").arg(i),
+                      QByteArray("Signal: 11\nreport ") + QByteArray::number(i));
     f.writeReport(QStringLiteral("notes.txt"), "not a report");
     auto reporter = f.makeReporter();
 
@@ -187,9 +189,12 @@ void TestCrashReporter::onlyOwnRegularReportsAreSent_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("kind");
-    QTest::newRow("a link to another file") << "crash-2-2.crash" << "symlink";
-    QTest::newRow("an oversized file") << "crash-3-3.crash" << "oversized";
-    QTest::newRow("a name the handler never writes") << "passwords.crash" << "foreign";
+    QTest::newRow("a link to another file") << "crash-2-2.crash"
+                                            << "symlink";
+    QTest::newRow("an oversized file") << "crash-3-3.crash"
+                                       << "oversized";
+    QTest::newRow("a name the handler never writes") << "passwords.crash"
+                                                     << "foreign";
 }
 
 void TestCrashReporter::onlyOwnRegularReportsAreSent()
@@ -223,7 +228,9 @@ void TestCrashReporter::onlyOwnRegularReportsAreSent()
     // Skipped, said so, and left where it is.
     QVERIFY(QFileInfo(path).isSymLink() || QFileInfo::exists(path));
     QVERIFY2(std::any_of(g_messages.begin(), g_messages.end(),
-                         [&](const QString &m) { return m.contains(QStringLiteral("skipping")) && m.contains(entry); }),
+                         [&](const QString &m) {
+                             return m.contains(QStringLiteral("skipping")) && m.contains(entry);
+                         }),
              qPrintable(g_messages.join('\n')));
 }
 
@@ -244,7 +251,7 @@ void TestCrashReporter::aFatalSignalLeavesAReport()
         FileCrashReporter reporter(f.folder(), f.server.url(QStringLiteral("/reports")), f.store, true);
         reporter.start(kSecret, {CrashReporter::Crashes});
         std::raise(signal);
-        ::_exit(0);  // not reached: the signal ends the process
+        ::_exit(0); // not reached: the signal ends the process
     }
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);

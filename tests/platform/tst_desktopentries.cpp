@@ -26,21 +26,26 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestDesktopEntries::init() {
+void TestDesktopEntries::init()
+{
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     qputenv("XDG_DATA_HOME", m_dir->filePath(QStringLiteral("home")).toLocal8Bit());
-    qputenv("XDG_DATA_DIRS", (m_dir->filePath(QStringLiteral("sys1")) + u':' + m_dir->filePath(QStringLiteral("sys2"))).toLocal8Bit());
+    qputenv("XDG_DATA_DIRS",
+            (m_dir->filePath(QStringLiteral("sys1")) + u':' + m_dir->filePath(QStringLiteral("sys2")))
+                .toLocal8Bit());
     platform::DesktopEntryIndex::shared().invalidate();
 }
 
-void TestDesktopEntries::cleanup() {
+void TestDesktopEntries::cleanup()
+{
     qunsetenv("XDG_DATA_HOME");
     qunsetenv("XDG_DATA_DIRS");
     platform::DesktopEntryIndex::shared().invalidate();
 }
 
-void TestDesktopEntries::write(const QString &dir, const QString &relative, const QByteArray &text) {
+void TestDesktopEntries::write(const QString &dir, const QString &relative, const QByteArray &text)
+{
     const QString path = m_dir->filePath(dir + QStringLiteral("/applications/") + relative);
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     QFile file(path);
@@ -48,7 +53,8 @@ void TestDesktopEntries::write(const QString &dir, const QString &relative, cons
     file.write(text);
 }
 
-void TestDesktopEntries::match_data() {
+void TestDesktopEntries::match_data()
+{
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("instance");
@@ -57,30 +63,72 @@ void TestDesktopEntries::match_data() {
     QTest::addColumn<QString>("name");
 
     const QByteArray app = "[Desktop Entry]\nType=Application\n";
-    QTest::newRow("StartupWMClass equals the class") << "org.ex.Edit.desktop" << app + "Name=Edit\nStartupWMClass=Ed\n"
-                                                     << "ed" << "Ed" << "org.ex.Edit" << "Edit";
-    QTest::newRow("StartupWMClass equals the instance") << "org.ex.Edit.desktop" << app + "Name=Edit\nStartupWMClass=ed\n"
-                                                        << "ed" << "Ed" << "org.ex.Edit" << "Edit";
+    QTest::newRow("StartupWMClass equals the class")
+        << "org.ex.Edit.desktop" << app + "Name=Edit\nStartupWMClass=Ed\n"
+        << "ed"
+        << "Ed"
+        << "org.ex.Edit"
+        << "Edit";
+    QTest::newRow("StartupWMClass equals the instance")
+        << "org.ex.Edit.desktop" << app + "Name=Edit\nStartupWMClass=ed\n"
+        << "ed"
+        << "Ed"
+        << "org.ex.Edit"
+        << "Edit";
     QTest::newRow("id equals the class, any case") << "firefox-esr.desktop" << app + "Name=Firefox ESR\n"
-                                                   << "Navigator" << "Firefox-esr" << "firefox-esr" << "Firefox ESR";
+                                                   << "Navigator"
+                                                   << "Firefox-esr"
+                                                   << "firefox-esr"
+                                                   << "Firefox ESR";
     QTest::newRow("subfolder id") << "kde/konsole.desktop" << app + "Name=Konsole\n"
-                                  << "konsole" << "kde-konsole" << "kde-konsole" << "Konsole";
+                                  << "konsole"
+                                  << "kde-konsole"
+                                  << "kde-konsole"
+                                  << "Konsole";
     QTest::newRow("key in another group does not count")
-        << "a.desktop" << app + "Name=A\n[Desktop Action x]\nStartupWMClass=Ed\n" << "ed" << "Ed" << "Ed" << "Ed";
-    QTest::newRow("not an application") << "ed.desktop" << QByteArray("[Desktop Entry]\nType=Link\nName=E\n")
-                                        << "ed" << "Ed" << "Ed" << "Ed";
-    QTest::newRow("hidden") << "ed.desktop" << app + "Name=E\nHidden=true\n" << "ed" << "Ed" << "Ed" << "Ed";
-    QTest::newRow("no name falls back to the class") << "ed.desktop" << app << "ed" << "Ed" << "ed" << "Ed";
+        << "a.desktop" << app + "Name=A\n[Desktop Action x]\nStartupWMClass=Ed\n"
+        << "ed"
+        << "Ed"
+        << "Ed"
+        << "Ed";
+    QTest::newRow("not an application")
+        << "ed.desktop" << QByteArray("[Desktop Entry]\nType=Link\nName=E\n") << "ed"
+        << "Ed"
+        << "Ed"
+        << "Ed";
+    QTest::newRow("hidden") << "ed.desktop" << app + "Name=E\nHidden=true\n"
+                            << "ed"
+                            << "Ed"
+                            << "Ed"
+                            << "Ed";
+    QTest::newRow("no name falls back to the class") << "ed.desktop" << app << "ed"
+                                                     << "Ed"
+                                                     << "ed"
+                                                     << "Ed";
     QTest::newRow("empty class: the instance finds the id") << "ed.desktop" << app + "Name=Edit\n"
-                                                            << "ed" << "" << "ed" << "Edit";
-    QTest::newRow("empty class, no name: the instance names it") << "ed.desktop" << app << "ed" << "" << "ed" << "ed";
+                                                            << "ed"
+                                                            << ""
+                                                            << "ed"
+                                                            << "Edit";
+    QTest::newRow("empty class, no name: the instance names it") << "ed.desktop" << app << "ed"
+                                                                 << ""
+                                                                 << "ed"
+                                                                 << "ed";
     QTest::newRow("no WM_CLASS: nothing, not even an empty StartupWMClass")
-        << "ed.desktop" << app + "Name=Edit\nStartupWMClass=\n" << "" << "" << "" << "";
-    QTest::newRow("a NUL ends the value") << "org.ex.Edit.desktop" << app + QByteArray("Name=Ed\0it\nStartupWMClass=Ed\n", 29)
-                                          << "ed" << "Ed" << "org.ex.Edit" << "Ed";
+        << "ed.desktop" << app + "Name=Edit\nStartupWMClass=\n"
+        << ""
+        << ""
+        << ""
+        << "";
+    QTest::newRow("a NUL ends the value")
+        << "org.ex.Edit.desktop" << app + QByteArray("Name=Ed\0it\nStartupWMClass=Ed\n", 29) << "ed"
+        << "Ed"
+        << "org.ex.Edit"
+        << "Ed";
 }
 
-void TestDesktopEntries::match() {
+void TestDesktopEntries::match()
+{
     QFETCH(QString, file);
     QFETCH(QByteArray, text);
     QFETCH(QString, instance);
@@ -93,18 +141,25 @@ void TestDesktopEntries::match() {
     QCOMPARE(match.name, name);
 }
 
-void TestDesktopEntries::userEntryShadowsSystemEntry() {
-    write(QStringLiteral("sys2"), QStringLiteral("org.ex.Edit.desktop"), "[Desktop Entry]\nType=Application\nName=System\nStartupWMClass=Ed\n");
-    write(QStringLiteral("home"), QStringLiteral("org.ex.Edit.desktop"), "[Desktop Entry]\nType=Application\nName=Mine\nStartupWMClass=Ed\n");
-    QCOMPARE(platform::DesktopEntryIndex::shared().matchForWindowClass("ed", "Ed").name, QStringLiteral("Mine"));
+void TestDesktopEntries::userEntryShadowsSystemEntry()
+{
+    write(QStringLiteral("sys2"), QStringLiteral("org.ex.Edit.desktop"),
+          "[Desktop Entry]\nType=Application\nName=System\nStartupWMClass=Ed\n");
+    write(QStringLiteral("home"), QStringLiteral("org.ex.Edit.desktop"),
+          "[Desktop Entry]\nType=Application\nName=Mine\nStartupWMClass=Ed\n");
+    QCOMPARE(platform::DesktopEntryIndex::shared().matchForWindowClass("ed", "Ed").name,
+             QStringLiteral("Mine"));
 
     // A user entry that hides the id hides the system one too.
     platform::DesktopEntryIndex::shared().invalidate();
-    write(QStringLiteral("home"), QStringLiteral("org.ex.Edit.desktop"), "[Desktop Entry]\nType=Application\nHidden=true\n");
-    QCOMPARE(platform::DesktopEntryIndex::shared().matchForWindowClass("ed", "Ed").bundleIdentifier, QStringLiteral("Ed"));
+    write(QStringLiteral("home"), QStringLiteral("org.ex.Edit.desktop"),
+          "[Desktop Entry]\nType=Application\nHidden=true\n");
+    QCOMPARE(platform::DesktopEntryIndex::shared().matchForWindowClass("ed", "Ed").bundleIdentifier,
+             QStringLiteral("Ed"));
 }
 
-void TestDesktopEntries::processIdentity() {
+void TestDesktopEntries::processIdentity()
+{
     auto &table = platform::ProcessTable::shared();
     const auto self = table.identityForPid(std::int32_t(::getpid()));
     QCOMPARE(self.pid, ::getpid());

@@ -39,7 +39,7 @@ struct UpdaterFixture {
     QList<std::pair<Result::Status, bool>> shown;
 };
 
-}  // namespace
+} // namespace
 
 class TestFeedUpdater : public QObject {
     Q_OBJECT
@@ -68,12 +68,16 @@ void TestFeedUpdater::evaluateFeed_data()
     QTest::newRow("same") << QByteArray(R"({"version":"1.0.0","url":"https://umbrato.app/download"})")
                           << int(Result::UpToDate) << "1.0.0";
     QTest::newRow("older") << QByteArray(R"({"version":"0.9"})") << int(Result::UpToDate) << "0.9";
-    QTest::newRow("numeric, not textual, order") << QByteArray(R"({"version":"1.10.0","url":"https://u.example/d"})")
-                                                 << int(Result::UpdateAvailable) << "1.10.0";
+    QTest::newRow("numeric, not textual, order")
+        << QByteArray(R"({"version":"1.10.0","url":"https://u.example/d"})") << int(Result::UpdateAvailable)
+        << "1.10.0";
     QTest::newRow("newer on a plain http page is not offered")
-        << QByteArray(R"({"version":"2.0","url":"http://umbrato.app/download"})") << int(Result::Failed) << "2.0";
-    QTest::newRow("newer without a page") << QByteArray(R"({"version":"2.0"})") << int(Result::Failed) << "2.0";
-    QTest::newRow("no version") << QByteArray(R"({"url":"https://umbrato.app"})") << int(Result::Failed) << "";
+        << QByteArray(R"({"version":"2.0","url":"http://umbrato.app/download"})") << int(Result::Failed)
+        << "2.0";
+    QTest::newRow("newer without a page")
+        << QByteArray(R"({"version":"2.0"})") << int(Result::Failed) << "2.0";
+    QTest::newRow("no version") << QByteArray(R"({"url":"https://umbrato.app"})") << int(Result::Failed)
+                                << "";
     QTest::newRow("not JSON") << QByteArray("<rss/>") << int(Result::Failed) << "";
     QTest::newRow("an array") << QByteArray("[1,2]") << int(Result::Failed) << "";
 }
@@ -95,8 +99,9 @@ void TestFeedUpdater::userCheckAgainstTheLocalFeed_data()
     QTest::addColumn<int>("httpStatus");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("expected");
-    QTest::newRow("update available") << 200 << QByteArray(R"({"version":"1.1","url":"https://umbrato.app/d"})")
-                                      << int(Result::UpdateAvailable);
+    QTest::newRow("update available")
+        << 200 << QByteArray(R"({"version":"1.1","url":"https://umbrato.app/d"})")
+        << int(Result::UpdateAvailable);
     QTest::newRow("up to date") << 200 << QByteArray(R"({"version":"1.0.0"})") << int(Result::UpToDate);
     QTest::newRow("server error") << 503 << QByteArray("{}") << int(Result::Failed);
     QTest::newRow("broken feed") << 200 << QByteArray("garbage") << int(Result::Failed);
@@ -149,8 +154,8 @@ void TestFeedUpdater::automaticChecksShowOnlyNews_data()
     QTest::addColumn<bool>("delegateAsks");
     QTest::addColumn<int>("requests");
     QTest::addColumn<int>("shown");
-    QTest::newRow("news is shown") << QByteArray(R"({"version":"3.0","url":"https://umbrato.app/d"})") << false << 1
-                                   << 1;
+    QTest::newRow("news is shown") << QByteArray(R"({"version":"3.0","url":"https://umbrato.app/d"})")
+                                   << false << 1 << 1;
     QTest::newRow("up to date stays quiet") << QByteArray(R"({"version":"1.0.0"})") << false << 1 << 0;
     QTest::newRow("a delegate that wants the user asked: no silent check")
         << QByteArray(R"({"version":"3.0","url":"https://umbrato.app/d"})") << true << 0 << 0;
@@ -197,7 +202,7 @@ void TestFeedUpdater::noFeedAddressIsAFailureTheUserSees()
     updater.checkForUpdates();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().status, Result::Failed);
-    updater.checkInBackground();  // automatic checks are off: nothing happens
+    updater.checkInBackground(); // automatic checks are off: nothing happens
     QCOMPARE(shown.size(), 1);
 }
 
@@ -257,7 +262,8 @@ void TestFeedUpdater::oversizedFeedIsRefused()
     f.server.setResponse(200, body);
     f.server.setDeclaredLength(declaredLength);
     QSignalSpy finished(&f.updater, &FeedUpdater::checkFinished);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^update check failed: the feed is larger")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^update check failed: the feed is larger")));
 
     f.updater.checkForUpdates();
     // Well before the transfer timeout: the transfer is ended, not waited out.

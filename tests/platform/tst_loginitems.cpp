@@ -33,13 +33,14 @@ void TestLoginItems::enableWritesAnEntryAndDisableRemovesIt()
     QCOMPARE(desktopEntryValue(entry, "Type"), "Application");
     QCOMPARE(desktopEntryValue(entry, "Exec"), "\"/usr/bin/umbrato\"");
     QCOMPARE(desktopEntryValue(entry, "Name"), "Umbrato");
-    QCOMPARE(desktopEntryValue(entry, "Icon"), "app.umbrato.Umbrato");  // the application's own icon
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"app.umbrato.Umbratohelper.desktop"});
+    QCOMPARE(desktopEntryValue(entry, "Icon"), "app.umbrato.Umbrato"); // the application's own icon
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"app.umbrato.Umbratohelper.desktop"});
 
-    QVERIFY(items.setEnabled("app.umbrato.Umbratohelper", true));  // again: still one entry
+    QVERIFY(items.setEnabled("app.umbrato.Umbratohelper", true)); // again: still one entry
     QVERIFY(items.setEnabled("app.umbrato.Umbratohelper", false));
     QVERIFY(!QFileInfo::exists(path));
-    QVERIFY(items.setEnabled("app.umbrato.Umbratohelper", false));  // nothing to remove: already off
+    QVERIFY(items.setEnabled("app.umbrato.Umbratohelper", false)); // nothing to remove: already off
 }
 
 void TestLoginItems::standardServiceWritesUnderXdgConfigHome()
@@ -47,7 +48,8 @@ void TestLoginItems::standardServiceWritesUnderXdgConfigHome()
     TempHome home;
     QVERIFY(platform::LoginItems::standard().setEnabled("x.helper", true));
     const QByteArray entry = readFile(home.configHome() + "/autostart/x.helper.desktop");
-    QCOMPARE(desktopEntryValue(entry, "Exec"), AutostartLoginItems::quotedExecArgument(QCoreApplication::applicationFilePath()));
+    QCOMPARE(desktopEntryValue(entry, "Exec"),
+             AutostartLoginItems::quotedExecArgument(QCoreApplication::applicationFilePath()));
     QVERIFY(platform::LoginItems::standard().setEnabled("x.helper", false));
     QVERIFY(!QFileInfo::exists(home.configHome() + "/autostart/x.helper.desktop"));
 }
@@ -55,15 +57,23 @@ void TestLoginItems::standardServiceWritesUnderXdgConfigHome()
 void TestLoginItems::execIsQuotedPerTheDesktopEntryRules_data()
 {
     QTest::addColumn<QString>("program");
-    QTest::addColumn<QString>("inFile");  // the Exec value as the file holds it
-    QTest::newRow("plain") << "/usr/bin/umbrato" << R"("/usr/bin/umbrato")";
-    QTest::newRow("space") << "/opt/my apps/umbrato" << R"("/opt/my apps/umbrato")";
-    QTest::newRow("double quote") << R"(/a"b)" << R"("/a\\"b")";
-    QTest::newRow("dollar and backtick") << "/a$b`c" << R"("/a\\$b\\`c")";
-    QTest::newRow("backslash") << R"(/a\b)" << R"("/a\\\\b")";
-    QTest::newRow("percent") << "/a%fb" << R"("/a%%fb")";
-    QTest::newRow("semicolon and ampersand") << "/a;b&c" << R"("/a;b&c")";
-    QTest::newRow("non-ASCII") << "/home/zoë/umbrato" << R"("/home/zoë/umbrato")";
+    QTest::addColumn<QString>("inFile"); // the Exec value as the file holds it
+    QTest::newRow("plain") << "/usr/bin/umbrato"
+                           << R"("/usr/bin/umbrato")";
+    QTest::newRow("space") << "/opt/my apps/umbrato"
+                           << R"("/opt/my apps/umbrato")";
+    QTest::newRow("double quote") << R"(/a"b)"
+                                  << R"("/a\\"b")";
+    QTest::newRow("dollar and backtick") << "/a$b`c"
+                                         << R"("/a\\$b\\`c")";
+    QTest::newRow("backslash") << R"(/a\b)"
+                               << R"("/a\\\\b")";
+    QTest::newRow("percent") << "/a%fb"
+                             << R"("/a%%fb")";
+    QTest::newRow("semicolon and ampersand") << "/a;b&c"
+                                             << R"("/a;b&c")";
+    QTest::newRow("non-ASCII") << "/home/zoë/umbrato"
+                               << R"("/home/zoë/umbrato")";
 }
 
 void TestLoginItems::execIsQuotedPerTheDesktopEntryRules()
@@ -81,13 +91,19 @@ void TestLoginItems::refusedIdentifiersAndFailuresAnswerNo_data()
     QTest::addColumn<QString>("identifier");
     QTest::addColumn<QString>("program");
     QTest::addColumn<bool>("folderIsAFile");
-    QTest::newRow("path in the identifier") << "../../escaped" << "/bin/u" << false;
-    QTest::newRow("slash") << "a/b" << "/bin/u" << false;
-    QTest::newRow("leading dot") << ".hidden" << "/bin/u" << false;
-    QTest::newRow("empty") << "" << "/bin/u" << false;
+    QTest::newRow("path in the identifier") << "../../escaped"
+                                            << "/bin/u" << false;
+    QTest::newRow("slash") << "a/b"
+                           << "/bin/u" << false;
+    QTest::newRow("leading dot") << ".hidden"
+                                 << "/bin/u" << false;
+    QTest::newRow("empty") << ""
+                           << "/bin/u" << false;
     QTest::newRow("overlong") << QString(201, 'a') << "/bin/u" << false;
-    QTest::newRow("newline in the program") << "a.helper" << "/bin/u\nX-Evil=1" << false;
-    QTest::newRow("autostart folder is a file") << "a.helper" << "/bin/u" << true;
+    QTest::newRow("newline in the program") << "a.helper"
+                                            << "/bin/u\nX-Evil=1" << false;
+    QTest::newRow("autostart folder is a file") << "a.helper"
+                                                << "/bin/u" << true;
 }
 
 void TestLoginItems::refusedIdentifiersAndFailuresAnswerNo()

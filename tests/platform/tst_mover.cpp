@@ -21,9 +21,12 @@ void TestMover::verdicts_data()
     QTest::newRow("/usr/local/bin") << "/usr/local/bin/umbrato" << int(ApplicationMover::Installed);
     QTest::newRow("~/.local/bin") << "/home/u/.local/bin/umbrato" << int(ApplicationMover::Installed);
     QTest::newRow("/opt/<name>/bin") << "/opt/umbrato/bin/umbrato" << int(ApplicationMover::Installed);
-    QTest::newRow("cleaned first") << "/usr/bin/../lib/umbrato/umbrato" << int(ApplicationMover::NotInstalled);
-    QTest::newRow("build folder") << "/work/umbrato/build/src/app/umbrato" << int(ApplicationMover::NotInstalled);
-    QTest::newRow("a folder merely named like bin") << "/home/u/binaries/umbrato" << int(ApplicationMover::NotInstalled);
+    QTest::newRow("cleaned first") << "/usr/bin/../lib/umbrato/umbrato"
+                                   << int(ApplicationMover::NotInstalled);
+    QTest::newRow("build folder") << "/work/umbrato/build/src/app/umbrato"
+                                  << int(ApplicationMover::NotInstalled);
+    QTest::newRow("a folder merely named like bin")
+        << "/home/u/binaries/umbrato" << int(ApplicationMover::NotInstalled);
     QTest::newRow("relative") << "bin/umbrato" << int(ApplicationMover::NotInstalled);
 }
 

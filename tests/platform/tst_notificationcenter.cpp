@@ -18,9 +18,8 @@ void TestNotificationCenter::deliversByNameAndSender()
     NotificationCenter center;
     QObject a, b;
     QStringList calls;
-    center.addObserver("N", nullptr, [&](const Notification &n) {
-        calls << "any:" + n.userInfo.value("k").toString();
-    });
+    center.addObserver("N", nullptr,
+                       [&](const Notification &n) { calls << "any:" + n.userInfo.value("k").toString(); });
     center.addObserver("N", &a, [&](const Notification &) { calls << "a"; });
     center.addObserver("Other", nullptr, [&](const Notification &) { calls << "other"; });
 

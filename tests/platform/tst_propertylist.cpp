@@ -64,7 +64,7 @@ const QByteArray kBinarySample = QByteArray::fromHex(
     "61746f081520252f3439444d505155575b5e606100000000000001010000000000000011000000000000000000000000000000"
     "69");
 
-}  // namespace
+} // namespace
 
 class TestPropertyList : public QObject {
     Q_OBJECT
@@ -89,7 +89,7 @@ private slots:
 void TestPropertyList::valuesRoundTripThroughXml_data()
 {
     QTest::addColumn<QVariant>("value");
-    QTest::addColumn<QVariant>("expected");  // invalid: the value itself
+    QTest::addColumn<QVariant>("expected"); // invalid: the value itself
     QTest::newRow("true") << QVariant(true) << QVariant();
     QTest::newRow("false") << QVariant(false) << QVariant();
     QTest::newRow("negative integer") << QVariant(qint64(-5)) << QVariant();
@@ -114,17 +114,22 @@ void TestPropertyList::valuesRoundTripThroughXml_data()
     QTest::newRow("infinities") << QVariant(QVariantList{qInf(), -qInf()}) << QVariant();
     QTest::newRow("empty string") << QVariant(QString("")) << QVariant();
     QTest::newRow("data with NUL") << QVariant(QByteArray("\0\xff\x01", 3)) << QVariant();
-    QTest::newRow("date") << QVariant(QDateTime(QDate(2024, 2, 29), QTime(12, 30, 15), Qt::UTC)) << QVariant();
-    QTest::newRow("date before 2001") << QVariant(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59), Qt::UTC))
-                                      << QVariant();
-    QTest::newRow("earliest date") << QVariant(QDateTime(QDate(1932, 12, 13), QTime(20, 45, 52), Qt::UTC)) << QVariant();
-    QTest::newRow("latest date") << QVariant(QDateTime(QDate(2069, 1, 19), QTime(3, 14, 7), Qt::UTC)) << QVariant();
+    QTest::newRow("date") << QVariant(QDateTime(QDate(2024, 2, 29), QTime(12, 30, 15), Qt::UTC))
+                          << QVariant();
+    QTest::newRow("date before 2001")
+        << QVariant(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59), Qt::UTC)) << QVariant();
+    QTest::newRow("earliest date") << QVariant(QDateTime(QDate(1932, 12, 13), QTime(20, 45, 52), Qt::UTC))
+                                   << QVariant();
+    QTest::newRow("latest date") << QVariant(QDateTime(QDate(2069, 1, 19), QTime(3, 14, 7), Qt::UTC))
+                                 << QVariant();
     QTest::newRow("empty array") << QVariant(QVariantList{}) << QVariant();
     QTest::newRow("empty dictionary") << QVariant(QVariantMap{}) << QVariant();
-    QTest::newRow("nested") << QVariant(QVariantMap{{"apps", QVariantList{QVariantMap{{"name", "A"}, {"k", true}}}},
-                                                    {"n", qint64(1)}})
+    QTest::newRow("nested") << QVariant(QVariantMap{
+                                   {"apps", QVariantList{QVariantMap{{"name", "A"}, {"k", true}}}},
+                                   {"n", qint64(1)}})
                             << QVariant();
-    QTest::newRow("string list becomes array") << QVariant(QStringList{"a", "b"}) << QVariant(QVariantList{"a", "b"});
+    QTest::newRow("string list becomes array")
+        << QVariant(QStringList{"a", "b"}) << QVariant(QVariantList{"a", "b"});
 }
 
 void TestPropertyList::valuesRoundTripThroughXml()
@@ -167,30 +172,38 @@ void TestPropertyList::readsUnusualButSoundLists_data()
         << plistXml("<!-- </dict></array></dict> --><dict><key>a</key><string>x</string></dict>") << dictA;
     QTest::newRow("processing instruction inside a dictionary")
         << plistXml("<dict><?note </dict>?><key>a</key><?x?><string>x</string></dict>") << dictA;
-    QTest::newRow("CDATA holding markup")
-        << plistXml("<string><![CDATA[</string><dict> & ]] >]]></string>") << QVariant("</string><dict> & ]] >");
+    QTest::newRow("CDATA holding markup") << plistXml("<string><![CDATA[</string><dict> & ]] >]]></string>")
+                                          << QVariant("</string><dict> & ]] >");
     QTest::newRow("comments and CDATA inside a string, joined")
         << plistXml("<string>a<!-- </string> -->b<![CDATA[<c>]]>d<?pi?>e</string>") << QVariant("ab<c>de");
     QTest::newRow("entities and character references")
         << plistXml("<string>&lt;&gt;&amp;&quot;&apos;&#65;&#x42;&#x1F600;</string>")
         << QVariant(QString::fromUtf8("<>&\"'AB😀"));
-    QTest::newRow("a thousand entities") << plistXml("<string>" + QByteArray("&lt;").repeated(1000) + "</string>")
-                                         << QVariant(QString(1000, '<'));
+    QTest::newRow("a thousand entities")
+        << plistXml("<string>" + QByteArray("&lt;").repeated(1000) + "</string>")
+        << QVariant(QString(1000, '<'));
     QTest::newRow("carriage-return line ends")
-        << QByteArray("<?xml version=\"1.0\"?>\r\n<plist>\r\n<dict>\r\n\t<key>a</key>\r\n\t<string>x</string>\r\n</dict>\r\n</plist>\r\n")
+        << QByteArray("<?xml "
+                      "version=\"1.0\"?>\r\n<plist>\r\n<dict>\r\n\t<key>a</key>\r\n\t<string>x</string>\r\n</"
+                      "dict>\r\n</plist>\r\n")
         << dictA;
-    QTest::newRow("no <plist> around the value") << QByteArray("<dict><key>a</key><string>x</string></dict>") << dictA;
+    QTest::newRow("no <plist> around the value")
+        << QByteArray("<dict><key>a</key><string>x</string></dict>") << dictA;
     QTest::newRow("integer forms")
         << plistXml("<array><integer> 12 </integer><integer>+5</integer><integer>0x1F</integer>"
                     "<integer>-9223372036854775808</integer><integer>18446744073709551615</integer></array>")
-        << QVariant(QVariantList{qint64(12), qint64(5), qint64(31), std::numeric_limits<qint64>::min(), qint64(-1)});
+        << QVariant(QVariantList{qint64(12), qint64(5), qint64(31), std::numeric_limits<qint64>::min(),
+                                 qint64(-1)});
     QTest::newRow("real forms")
-        << plistXml("<array><real> 0.25 </real><real>+infinity</real><real>-infinity</real><real>1e300</real><real>-2</real></array>")
+        << plistXml(
+               "<array><real> 0.25 "
+               "</real><real>+infinity</real><real>-infinity</real><real>1e300</real><real>-2</real></array>")
         << QVariant(QVariantList{0.25, qInf(), -qInf(), 1e300, -2.0});
-    QTest::newRow("date with a fraction of a second") << plistXml("<date>2024-02-29T12:30:15.25Z</date>")
-                                                       << QVariant(QDateTime(QDate(2024, 2, 29), QTime(12, 30, 15, 250), Qt::UTC));
-    QTest::newRow("data over several lines") << plistXml("<data>\n\tAAEC\n\tAw==\n\t</data>")
-                                              << QVariant(QByteArray("\x00\x01\x02\x03", 4));
+    QTest::newRow("date with a fraction of a second")
+        << plistXml("<date>2024-02-29T12:30:15.25Z</date>")
+        << QVariant(QDateTime(QDate(2024, 2, 29), QTime(12, 30, 15, 250), Qt::UTC));
+    QTest::newRow("data over several lines")
+        << plistXml("<data>\n\tAAEC\n\tAw==\n\t</data>") << QVariant(QByteArray("\x00\x01\x02\x03", 4));
     QTest::newRow("empty values")
         << plistXml("<array><string/><data></data><array/><dict/><true></true></array>")
         << QVariant(QVariantList{QString(""), QByteArray(""), QVariantList{}, QVariantMap{}, true});
@@ -202,11 +215,14 @@ void TestPropertyList::readsUnusualButSoundLists_data()
     const int entry2 = shared.dict({{name, shared.ascii("B")}, {shared.ascii("on"), on}});
     QTest::newRow("binary with shared strings and numbers")
         << shared.build(shared.array({entry1, entry2, on}))
-        << QVariant(QVariantList{QVariantMap{{"name", "A"}, {"on", true}}, QVariantMap{{"name", "B"}, {"on", true}}, true});
+        << QVariant(QVariantList{QVariantMap{{"name", "A"}, {"on", true}},
+                                 QVariantMap{{"name", "B"}, {"on", true}}, true});
     QTest::newRow("binary with a container shared a little")
         << sharedChain(3)
-        << QVariant(QVariantList{QVariantList{QVariantList{QVariantList{}, QVariantList{}}, QVariantList{QVariantList{}, QVariantList{}}},
-                                 QVariantList{QVariantList{QVariantList{}, QVariantList{}}, QVariantList{QVariantList{}, QVariantList{}}}});
+        << QVariant(QVariantList{QVariantList{QVariantList{QVariantList{}, QVariantList{}},
+                                              QVariantList{QVariantList{}, QVariantList{}}},
+                                 QVariantList{QVariantList{QVariantList{}, QVariantList{}},
+                                              QVariantList{QVariantList{}, QVariantList{}}}});
 }
 
 void TestPropertyList::readsUnusualButSoundLists()
@@ -244,7 +260,8 @@ void TestPropertyList::nestingLimitIsTheSameForReadersAndWriter()
             QCOMPARE(PropertyList::fromData(xml).value, nested);
         return;
     }
-    const auto result = PropertyList::fromData(form == "XML" ? nestedXml(depth) : nestedBinary(quint32(depth)));
+    const auto result =
+        PropertyList::fromData(form == "XML" ? nestedXml(depth) : nestedBinary(quint32(depth)));
     QCOMPARE(result.ok(), withinLimit);
 }
 
@@ -256,17 +273,23 @@ void TestPropertyList::dropsValuesTheWriterCannotKeep_data()
     QTest::addColumn<QString>("firstDropped");
     const QVariant rest = QVariantMap{{"isEnabled", false}};
     QTest::newRow("binary NaN date") << binaryWithDate(qQNaN()) << rest << 1 << "when: a date out of range";
-    QTest::newRow("binary infinite date") << binaryWithDate(qInf()) << rest << 1 << "when: a date out of range";
-    QTest::newRow("binary date in the year 30000") << binaryWithDate(9.4e11) << rest << 1 << "when: a date out of range";
+    QTest::newRow("binary infinite date")
+        << binaryWithDate(qInf()) << rest << 1 << "when: a date out of range";
+    QTest::newRow("binary date in the year 30000")
+        << binaryWithDate(9.4e11) << rest << 1 << "when: a date out of range";
     BinaryPlistBuilder b;
     const int nan = b.date(qQNaN());
     QTest::newRow("binary NaN dates inside an array")
         << b.build(b.dict({{b.ascii("list"), b.array({b.integer(1), nan, b.integer(2), nan})}}))
-        << QVariant(QVariantMap{{"list", QVariantList{qint64(1), qint64(2)}}}) << 2 << "list/1: a date out of range";
+        << QVariant(QVariantMap{{"list", QVariantList{qint64(1), qint64(2)}}}) << 2
+        << "list/1: a date out of range";
     QTest::newRow("XML dates out of range")
-        << plistXml("<dict><key>a</key><array><date>2069-01-19T03:14:08Z</date><true/><date>0001-01-01T00:00:00Z</date>"
-                    "</array><key>b</key><date>1932-12-13T20:45:51Z</date><key>c</key><integer>3</integer></dict>")
-        << QVariant(QVariantMap{{"a", QVariantList{true}}, {"c", qint64(3)}}) << 3 << "a/0: a date out of range";
+        << plistXml(
+               "<dict><key>a</key><array><date>2069-01-19T03:14:08Z</date><true/><date>0001-01-01T00:00:00Z</"
+               "date>"
+               "</array><key>b</key><date>1932-12-13T20:45:51Z</date><key>c</key><integer>3</integer></dict>")
+        << QVariant(QVariantMap{{"a", QVariantList{true}}, {"c", qint64(3)}}) << 3
+        << "a/0: a date out of range";
 }
 
 void TestPropertyList::dropsValuesTheWriterCannotKeep()
@@ -281,7 +304,8 @@ void TestPropertyList::dropsValuesTheWriterCannotKeep()
     QCOMPARE(result.droppedValues, dropped);
     QCOMPARE(result.firstDropped, firstDropped);
     QString error;
-    QVERIFY2(!PropertyList::toXml(result.value, &error).isEmpty(), qPrintable(error));  // what is left writes back
+    QVERIFY2(!PropertyList::toXml(result.value, &error).isEmpty(),
+             qPrintable(error)); // what is left writes back
 }
 
 void TestPropertyList::refusesHostileOrBrokenData_data()
@@ -291,38 +315,48 @@ void TestPropertyList::refusesHostileOrBrokenData_data()
     const int malformed = int(Status::Malformed);
     QTest::newRow("empty") << QByteArray() << malformed;
     QTest::newRow("garbage") << QByteArray("this is not a property list") << malformed;
-    QTest::newRow("truncated XML") << QByteArray("<?xml version=\"1.0\"?><plist><dict><key>a</key><tr") << malformed;
-    QTest::newRow("unclosed arrays") << QByteArray("<plist>" + QByteArray("<array>").repeated(50)) << malformed;
+    QTest::newRow("truncated XML") << QByteArray("<?xml version=\"1.0\"?><plist><dict><key>a</key><tr")
+                                   << malformed;
+    QTest::newRow("unclosed arrays") << QByteArray("<plist>" + QByteArray("<array>").repeated(50))
+                                     << malformed;
     QTest::newRow("XML nested too deep") << nestedXml(PropertyList::kMaxDepth + 2) << malformed;
     QTest::newRow("XML nested a hundred thousand deep") << nestedXml(100000) << malformed;
     for (const char *hiding : {"comment", "processing instruction", "CDATA"})
-        QTest::addRow("XML closers hidden in a %s, 300,000 deep", hiding) << nestedXmlBehind(hiding, 300000) << malformed;
+        QTest::addRow("XML closers hidden in a %s, 300,000 deep", hiding)
+            << nestedXmlBehind(hiding, 300000) << malformed;
     QTest::newRow("XML entity declarations")
         << QByteArray("<!DOCTYPE plist [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
                       "<plist><string>&b;&b;&b;&b;</string></plist>")
         << malformed;
     QTest::newRow("XML undeclared entity")
-        << QByteArray("<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">"
+        << QByteArray("<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                      "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">"
                       "<plist><string>&b;</string></plist>")
         << malformed;
     QTest::newRow("XML in another encoding")
-        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>\xe9</string></plist>") << malformed;
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>\xe9</string></plist>")
+        << malformed;
     QTest::newRow("XML key outside a dictionary") << plistXml("<array><key>a</key></array>") << malformed;
     QTest::newRow("XML value without a key") << plistXml("<dict><string>x</string></dict>") << malformed;
     QTest::newRow("XML key without a value") << plistXml("<dict><key>a</key></dict>") << malformed;
     QTest::newRow("XML two values") << plistXml("<true/><false/>") << malformed;
     QTest::newRow("XML empty plist") << plistXml("") << malformed;
-    QTest::newRow("XML unknown element") << plistXml("<array><string>x</string><color/></array>") << malformed;
+    QTest::newRow("XML unknown element")
+        << plistXml("<array><string>x</string><color/></array>") << malformed;
     QTest::newRow("XML text between values") << plistXml("<array>stray<true/></array>") << malformed;
-    QTest::newRow("XML control character between values") << plistXml("<array>\x01<true/></array>") << malformed;
+    QTest::newRow("XML control character between values")
+        << plistXml("<array>\x01<true/></array>") << malformed;
     QTest::newRow("XML element inside a string") << plistXml("<string>a<true/></string>") << malformed;
     QTest::newRow("XML integer that does not parse") << plistXml("<integer>12abc</integer>") << malformed;
-    QTest::newRow("XML integer beyond 64 bits") << plistXml("<integer>184467440737095516160</integer>") << malformed;
+    QTest::newRow("XML integer beyond 64 bits")
+        << plistXml("<integer>184467440737095516160</integer>") << malformed;
     QTest::newRow("XML real that does not parse") << plistXml("<real>0,5</real>") << malformed;
-    QTest::newRow("XML date that does not parse") << plistXml("<date>2024-02-30T00:00:00Z</date>") << malformed;
+    QTest::newRow("XML date that does not parse")
+        << plistXml("<date>2024-02-30T00:00:00Z</date>") << malformed;
     QTest::newRow("XML data that is not base64") << plistXml("<data>@@@@</data>") << malformed;
     QTest::newRow("XML text inside true") << plistXml("<true>yes</true>") << malformed;
-    QTest::newRow("XML only a date out of range") << plistXml("<date>2100-01-01T00:00:00Z</date>") << malformed;
+    QTest::newRow("XML only a date out of range")
+        << plistXml("<date>2100-01-01T00:00:00Z</date>") << malformed;
     QTest::newRow("binary header only") << QByteArray("bplist00") << malformed;
     QTest::newRow("binary trailer garbage") << QByteArray("bplist00") + QByteArray(40, '\xff') << malformed;
     QTest::newRow("binary truncated") << kBinarySample.left(kBinarySample.size() - 5) << malformed;
@@ -343,21 +377,28 @@ void TestPropertyList::refusesHostileOrBrokenData_data()
     }() << malformed;
     // libplist aborts on a string or key holding NUL, so these must never reach it.
     QTest::newRow("binary string holding NUL")
-        << QByteArray::fromHex("62706c6973743030d10102516b53610062080b0d00000000000001010000000000000003000000000000000000"
-                               "00000000000011")
+        << QByteArray::fromHex(
+               "62706c6973743030d10102516b53610062080b0d00000000000001010000000000000003000000000000000000"
+               "00000000000011")
         << malformed;
     QTest::newRow("binary key holding NUL")
-        << QByteArray::fromHex("62706c6973743030d101025261001001080b0e00000000000001010000000000000003000000000000000000"
-                               "00000000000010")
+        << QByteArray::fromHex(
+               "62706c6973743030d101025261001001080b0e00000000000001010000000000000003000000000000000000"
+               "00000000000010")
         << malformed;
     QTest::newRow("binary UTF-16 string holding NUL")
-        << QByteArray::fromHex("62706c6973743030d10102516b6200e90000080b0d00000000000001010000000000000003000000000000"
-                               "00000000000000000012")
+        << QByteArray::fromHex(
+               "62706c6973743030d10102516b6200e90000080b0d00000000000001010000000000000003000000000000"
+               "00000000000000000012")
         << malformed;
-    QTest::newRow("XML reference to NUL") << QByteArray("<plist><dict><key>a&#0;</key><true/></dict></plist>") << malformed;
-    QTest::newRow("XML hexadecimal reference to NUL") << QByteArray("<plist><string>&#x000;</string></plist>") << malformed;
-    QTest::newRow("XML holding a NUL byte") << QByteArray("<plist><string>a\0b</string></plist>", 35) << malformed;
-    QTest::newRow("over the size limit") << QByteArray(PropertyList::kMaxFileSize + 1, ' ') << int(Status::TooLarge);
+    QTest::newRow("XML reference to NUL")
+        << QByteArray("<plist><dict><key>a&#0;</key><true/></dict></plist>") << malformed;
+    QTest::newRow("XML hexadecimal reference to NUL")
+        << QByteArray("<plist><string>&#x000;</string></plist>") << malformed;
+    QTest::newRow("XML holding a NUL byte")
+        << QByteArray("<plist><string>a\0b</string></plist>", 35) << malformed;
+    QTest::newRow("over the size limit")
+        << QByteArray(PropertyList::kMaxFileSize + 1, ' ') << int(Status::TooLarge);
 }
 
 void TestPropertyList::refusesHostileOrBrokenData()
@@ -409,7 +450,7 @@ void TestPropertyList::filesAndTheirLimits()
     QCOMPARE(PropertyList::readFile(path).value, QVariant(value));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.readAll().startsWith("<?xml"));  // written as XML
+    QVERIFY(file.readAll().startsWith("<?xml")); // written as XML
     file.close();
     // Only the file itself: the temporary file was renamed over it.
     QCOMPARE(QDir(home.path()).entryList(QDir::Files), QStringList{"a.plist"});
@@ -431,8 +472,8 @@ void TestPropertyList::filesAndTheirLimits()
 
     // A value whose written form no reader would take back is not written; the file stays.
     QString error;
-    QVERIFY(!PropertyList::writeFile(path, QVariantMap{{"big", QByteArray(PropertyList::kMaxFileSize * 3 / 4 + 1, 'x')}},
-                                     &error));
+    QVERIFY(!PropertyList::writeFile(
+        path, QVariantMap{{"big", QByteArray(PropertyList::kMaxFileSize * 3 / 4 + 1, 'x')}}, &error));
     QVERIFY2(error.contains("larger than"), qPrintable(error));
     QCOMPARE(PropertyList::readFile(path).value, QVariant(QVariantMap{{"k", "w"}}));
     QCOMPARE(QDir(home.path()).entryList(QDir::Files), QStringList{"a.plist"});
@@ -442,7 +483,7 @@ void TestPropertyList::filesAndTheirLimits()
     file.close();
     QCOMPARE(PropertyList::readFile(path).status, Status::TooLarge);
 
-    QCOMPARE(PropertyList::readFile(home.path()).status, Status::Unreadable);  // a folder
+    QCOMPARE(PropertyList::readFile(home.path()).status, Status::Unreadable); // a folder
     QVERIFY(!PropertyList::writeFile(home.path() + "/no/such/folder/a.plist", value));
 }
 
@@ -452,8 +493,8 @@ void TestPropertyList::realsSurviveACommaDecimalLocale()
     TempHome home;
     QProcess localedef;
     localedef.start("localedef", {"-i", "de_DE", "-f", "UTF-8", home.path() + "/de_DE.UTF-8"});
-    if (!localedef.waitForFinished(60000) || localedef.exitStatus() != QProcess::NormalExit
-        || !QFileInfo::exists(home.path() + "/de_DE.UTF-8"))
+    if (!localedef.waitForFinished(60000) || localedef.exitStatus() != QProcess::NormalExit ||
+        !QFileInfo::exists(home.path() + "/de_DE.UTF-8"))
         QSKIP("localedef cannot build de_DE here (scripts/install-deps installs the locales package)");
     qputenv("LOCPATH", QFile::encodeName(home.path()));
     const bool set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
@@ -464,7 +505,7 @@ void TestPropertyList::realsSurviveACommaDecimalLocale()
         qunsetenv("LOCPATH");
     });
     QVERIFY(set);
-    QCOMPARE(QByteArray(printed), QByteArray("0,5"));  // the locale is really in force
+    QCOMPARE(QByteArray(printed), QByteArray("0,5")); // the locale is really in force
 
     QCOMPARE(PropertyList::fromData("<plist><real>0.25</real></plist>").value, QVariant(0.25));
     const auto back = PropertyList::fromData(PropertyList::toXml(QVariantMap{{"alphaValue", 0.8}}));

@@ -36,7 +36,8 @@ protected:
     {
         QDBusConnection bus = QDBusConnection::connectToBus(m_address, QStringLiteral("watcher"));
         FakeWatcher watcher(m_host);
-        bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher, QDBusConnection::ExportAllProperties);
+        bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
+                           QDBusConnection::ExportAllProperties);
         bus.registerService(QString::fromLatin1(kWatcherService));
         ready.release();
         exec();
@@ -49,7 +50,7 @@ private:
     QString m_address;
     bool m_host;
 };
-}  // namespace
+} // namespace
 
 class TestTrayHost : public QObject {
     Q_OBJECT

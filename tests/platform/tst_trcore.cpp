@@ -42,7 +42,7 @@ struct CoreFixture {
     QList<QVariantMap> userInfos;
 };
 
-}  // namespace
+} // namespace
 
 class TestTRCore : public QObject {
     Q_OBJECT
@@ -97,8 +97,9 @@ void TestTRCore::closingPostsWillCloseThenDidClose()
     f.core.applicationDidLaunchWithConfig(f.config());
     // The main window's answer is already yes when the closing is told.
     bool allowedAtClose = false;
-    f.center.addObserver(TRCWelcomeNotifications().at(1), nullptr,
-                         [&](const platform::Notification &) { allowedAtClose = f.core.canShowMainWindow(); });
+    f.center.addObserver(TRCWelcomeNotifications().at(1), nullptr, [&](const platform::Notification &) {
+        allowedAtClose = f.core.canShowMainWindow();
+    });
     f.core.welcomeWindow()->continueButton()->click();
     QCOMPARE(f.posted, (QList<int>{0, 2, 1}));
     QVERIFY(allowedAtClose);
@@ -145,7 +146,8 @@ void TestTRCore::enterPressesContinue()
     QVERIFY(QTest::qWaitForWindowActive(window));
     // The focus starts on the check box, which does not take Enter.
     window->runAtLoginButton()->setFocus();
-    QTest::keyClick(window->runAtLoginButton(), Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QTest::keyClick(window->runAtLoginButton(), Qt::Key(key),
+                    key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QCOMPARE(window->isVisible(), !closes);
     QCOMPARE(f.posted, closes ? (QList<int>{0, 2, 1}) : (QList<int>{0}));
     QVERIFY(!window->runAtLoginButton()->isChecked());
@@ -169,7 +171,7 @@ void TestTRCore::runAtLoginSwitch()
     QCheckBox *button = f.core.welcomeWindow()->runAtLoginButton();
     QCOMPARE(button->isVisible(), offered);
     QCOMPARE(button->isChecked(), runsAtLogin);
-    QCOMPARE(f.posted, QList<int>{0});  // the starting state is no toggle
+    QCOMPARE(f.posted, QList<int>{0}); // the starting state is no toggle
     if (!offered)
         return;
 
@@ -185,7 +187,7 @@ void TestTRCore::showWindowWhileOpenPostsNothingNew()
     CoreFixture f;
     f.store.setBool(true, QString::fromLatin1(TRCore::kWelcomeShownKey));
     f.core.applicationDidLaunchWithConfig(f.config());
-    f.core.showAnyVisibleWindows();  // nothing open: nothing to bring forward
+    f.core.showAnyVisibleWindows(); // nothing open: nothing to bring forward
     QVERIFY(f.core.welcomeWindow() == nullptr);
     f.core.showWindow();
     f.core.showWindow();

@@ -26,8 +26,9 @@ int writeForever(const QString &path)
     UserDefaults store(path);
     QTextStream out(stdout);
     for (qint64 round = 1;; ++round) {
-        store.setObject(QVariantMap{{"round", round}, {"payload", QByteArray(512 * 1024, char('a' + round % 26))}},
-                        "big");
+        store.setObject(
+            QVariantMap{{"round", round}, {"payload", QByteArray(512 * 1024, char('a' + round % 26))}},
+            "big");
         store.setInteger(round, "round");
         out << round << Qt::endl;
     }
@@ -59,7 +60,7 @@ private:
     static inline QStringList s_lines;
 };
 
-}  // namespace
+} // namespace
 
 class TestUserDefaults : public QObject {
     Q_OBJECT
@@ -105,7 +106,7 @@ void TestUserDefaults::registeredLayerAnswersOnlyWhileAbsent()
 {
     UserDefaults store(path());
     store.registerDefaults({{"a", true}, {"n", qint64(5)}});
-    QVERIFY(!QFileInfo::exists(path()));  // registering writes nothing
+    QVERIFY(!QFileInfo::exists(path())); // registering writes nothing
     QCOMPARE(store.boolForKey("a"), true);
     QCOMPARE(store.integerForKey("n"), qint64(5));
     QVERIFY(!store.hasStoredValue("a"));
@@ -116,7 +117,7 @@ void TestUserDefaults::registeredLayerAnswersOnlyWhileAbsent()
     QCOMPARE(store.boolForKey("a"), true);
 
     UserDefaults reread(path());
-    QCOMPARE(reread.storedValues(), QVariantMap{});  // the registered layer never reaches the file
+    QCOMPARE(reread.storedValues(), QVariantMap{}); // the registered layer never reaches the file
     QCOMPARE(reread.boolForKey("a"), false);
 }
 
@@ -135,13 +136,20 @@ void TestUserDefaults::typedReadsOfAbsentKeys_data()
 
 static QVariant readAs(const UserDefaults &store, const QString &reader, const QString &key)
 {
-    if (reader == "bool") return store.boolForKey(key);
-    if (reader == "integer") return store.integerForKey(key);
-    if (reader == "double") return store.doubleForKey(key);
-    if (reader == "string") return store.stringForKey(key);
-    if (reader == "data") return store.dataForKey(key);
-    if (reader == "array") return store.arrayForKey(key) ? QVariant(*store.arrayForKey(key)) : QVariant();
-    if (reader == "dictionary") return store.dictionaryForKey(key) ? QVariant(*store.dictionaryForKey(key)) : QVariant();
+    if (reader == "bool")
+        return store.boolForKey(key);
+    if (reader == "integer")
+        return store.integerForKey(key);
+    if (reader == "double")
+        return store.doubleForKey(key);
+    if (reader == "string")
+        return store.stringForKey(key);
+    if (reader == "data")
+        return store.dataForKey(key);
+    if (reader == "array")
+        return store.arrayForKey(key) ? QVariant(*store.arrayForKey(key)) : QVariant();
+    if (reader == "dictionary")
+        return store.dictionaryForKey(key) ? QVariant(*store.dictionaryForKey(key)) : QVariant();
     return "unknown reader";
 }
 
@@ -160,16 +168,21 @@ void TestUserDefaults::typedReadsByStoredType_data()
     QTest::addColumn<QString>("reader");
     QTest::addColumn<QVariant>("expected");
     QTest::newRow("integer as bool") << QVariant(qint64(2)) << QVariant() << "bool" << QVariant(true);
-    QTest::newRow("real as integer truncates") << QVariant(2.9) << QVariant() << "integer" << QVariant(qint64(2));
-    QTest::newRow("huge real as integer") << QVariant(1e300) << QVariant() << "integer" << QVariant(qint64(0));
+    QTest::newRow("real as integer truncates")
+        << QVariant(2.9) << QVariant() << "integer" << QVariant(qint64(2));
+    QTest::newRow("huge real as integer")
+        << QVariant(1e300) << QVariant() << "integer" << QVariant(qint64(0));
     QTest::newRow("integer as double") << QVariant(qint64(3)) << QVariant() << "double" << QVariant(3.0);
-    QTest::newRow("string as integer falls to registered") << QVariant("12") << QVariant(qint64(4)) << "integer"
-                                                            << QVariant(qint64(4));
-    QTest::newRow("string as bool, nothing registered") << QVariant("YES") << QVariant() << "bool" << QVariant(false);
+    QTest::newRow("string as integer falls to registered")
+        << QVariant("12") << QVariant(qint64(4)) << "integer" << QVariant(qint64(4));
+    QTest::newRow("string as bool, nothing registered")
+        << QVariant("YES") << QVariant() << "bool" << QVariant(false);
     QTest::newRow("number as array") << QVariant(qint64(1)) << QVariant() << "array" << QVariant();
-    QTest::newRow("array as string") << QVariant(QVariantList{"x"}) << QVariant("reg") << "string" << QVariant("reg");
+    QTest::newRow("array as string") << QVariant(QVariantList{"x"}) << QVariant("reg") << "string"
+                                     << QVariant("reg");
     QTest::newRow("string as data") << QVariant("x") << QVariant() << "data" << QVariant(QByteArray());
-    QTest::newRow("wrong registered type too") << QVariant("x") << QVariant("y") << "integer" << QVariant(qint64(0));
+    QTest::newRow("wrong registered type too")
+        << QVariant("x") << QVariant("y") << "integer" << QVariant(qint64(0));
 }
 
 void TestUserDefaults::typedReadsByStoredType()
@@ -179,7 +192,7 @@ void TestUserDefaults::typedReadsByStoredType()
     QFETCH(QString, reader);
     QFETCH(QVariant, expected);
     UserDefaults(path()).setObject(stored, "k");
-    UserDefaults store(path());  // as read back from the file
+    UserDefaults store(path()); // as read back from the file
     if (registered.isValid())
         store.registerDefaults({{"k", registered}});
     QCOMPARE(readAs(store, reader, "k"), expected);
@@ -191,8 +204,13 @@ void TestUserDefaults::typedReadsByStoredType()
 void TestUserDefaults::everyWriteIsOnDiskWhenTheSetterReturns()
 {
     UserDefaults store(path());
-    const QVariantMap values{{"b", true}, {"i", qint64(-3)}, {"d", 0.25}, {"s", "text"}, {"x", QByteArray("\x01", 1)},
-                             {"a", QVariantList{1, "two"}}, {"m", QVariantMap{{"k", 1}}}};
+    const QVariantMap values{{"b", true},
+                             {"i", qint64(-3)},
+                             {"d", 0.25},
+                             {"s", "text"},
+                             {"x", QByteArray("\x01", 1)},
+                             {"a", QVariantList{1, "two"}},
+                             {"m", QVariantMap{{"k", 1}}}};
     QVariantMap expected;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         QVERIFY(store.setObject(it.value(), it.key()));
@@ -217,7 +235,7 @@ void TestUserDefaults::observersSeeTheWriteAndCanLeave()
     });
     store.addObserver("other", [&](const QString &, const QVariant &) { seen << "other"; });
     store.setInteger(1, "k");
-    store.removeObjectForKey("k");  // the observer then sees the registered value
+    store.removeObjectForKey("k"); // the observer then sees the registered value
     QCOMPARE(seen, (QVariantList{qint64(1), qint64(9)}));
     QCOMPARE(onDisk, (QList<bool>{true, false}));
     store.removeObserver(token);
@@ -241,7 +259,8 @@ void TestUserDefaults::unreadableFileIsMovedAside_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("garbage") << QByteArray("{ not a plist");
-    QTest::newRow("half-written XML") << QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>isEn");
+    QTest::newRow("half-written XML")
+        << QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>isEn");
     QTest::newRow("top level array") << PropertyList::toXml(QVariantList{1, 2});
     QTest::newRow("binary garbage") << QByteArray("bplist00\x01\x02\x03", 11);
     QTest::newRow("empty file") << QByteArray();
@@ -252,14 +271,16 @@ void TestUserDefaults::unreadableFileIsMovedAside()
 {
     QFETCH(QByteArray, content);
     writeFile(path(), content);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Settings file .*test\\.plist cannot be read .* moved it to "
-                                                          ".*test\\.plist\\.corrupt-\\d{8}T\\d{6}Z and starting from the defaults$"));
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        QRegularExpression("^Settings file .*test\\.plist cannot be read .* moved it to "
+                           ".*test\\.plist\\.corrupt-\\d{8}T\\d{6}Z and starting from the defaults$"));
     UserDefaults store(path());
     QVERIFY(!store.movedAsideTo().isEmpty());
     QVERIFY(!QFileInfo::exists(path()));
     QFile aside(store.movedAsideTo());
     QVERIFY(aside.open(QIODevice::ReadOnly));
-    QCOMPARE(aside.readAll(), content);  // the user's data is kept as it was
+    QCOMPARE(aside.readAll(), content); // the user's data is kept as it was
     QCOMPARE(store.storedValues(), QVariantMap{});
 
     store.registerDefaults({{"isEnabled", true}});
@@ -281,27 +302,30 @@ void TestUserDefaults::craftedFilesAreMovedAsideOrWriteBack_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("movedAside");
     QTest::addColumn<QVariantMap>("loaded");
-    QTest::addColumn<QString>("logged");  // a pattern of the one line logged; empty: nothing
+    QTest::addColumn<QString>("logged"); // a pattern of the one line logged; empty: nothing
     const QString aside = "cannot be read .*; moved it to .* and starting from the defaults$";
     QTest::newRow("closers hidden in a comment, 300,000 deep")
         << crafted::nestedXmlBehind("comment", 300000) << true << QVariantMap() << aside;
-    QTest::newRow("chain of 24 shared references") << crafted::sharedChain(24) << true << QVariantMap() << aside;
+    QTest::newRow("chain of 24 shared references")
+        << crafted::sharedChain(24) << true << QVariantMap() << aside;
     QTest::newRow("CDATA that writes back larger than the limit")
-        << crafted::plistXml("<dict><key>text</key><string><![CDATA[" + QByteArray(PropertyList::kMaxFileSize / 4 + 1, '<')
-                             + "]]></string></dict>")
+        << crafted::plistXml("<dict><key>text</key><string><![CDATA[" +
+                             QByteArray(PropertyList::kMaxFileSize / 4 + 1, '<') + "]]></string></dict>")
         << true << QVariantMap() << "could not be written back: larger than";
-    QTest::newRow("1.28 million entities (5 MB)") << crafted::entityFlood(1280000) << false
-                                                  << QVariantMap{{"text", QString(1280000, '<')}} << "";
+    QTest::newRow("1.28 million entities (5 MB)")
+        << crafted::entityFlood(1280000) << false << QVariantMap{{"text", QString(1280000, '<')}} << "";
     QTest::newRow("closers hidden in a comment, sound list")
         << crafted::plistXml("<!-- </dict></dict> --><dict><key>isEnabled</key><false/></dict>") << false
         << QVariantMap{{"isEnabled", false}} << "";
-    const QString dropped = "holds 1 value\\(s\\) that cannot be written back; left them out \\(the first, when: a date out of range\\)$";
-    QTest::newRow("binary NaN date") << crafted::binaryWithDate(qQNaN()) << false << QVariantMap{{"isEnabled", false}}
-                                     << dropped;
-    QTest::newRow("binary date far out of range") << crafted::binaryWithDate(-1e12) << false
-                                                  << QVariantMap{{"isEnabled", false}} << dropped;
+    const QString dropped = "holds 1 value\\(s\\) that cannot be written back; left them out \\(the first, "
+                            "when: a date out of range\\)$";
+    QTest::newRow("binary NaN date") << crafted::binaryWithDate(qQNaN()) << false
+                                     << QVariantMap{{"isEnabled", false}} << dropped;
+    QTest::newRow("binary date far out of range")
+        << crafted::binaryWithDate(-1e12) << false << QVariantMap{{"isEnabled", false}} << dropped;
     QTest::newRow("XML date past 2069")
-        << crafted::plistXml("<dict><key>isEnabled</key><false/><key>when</key><date>2100-01-01T00:00:00Z</date></dict>")
+        << crafted::plistXml(
+               "<dict><key>isEnabled</key><false/><key>when</key><date>2100-01-01T00:00:00Z</date></dict>")
         << false << QVariantMap{{"isEnabled", false}} << dropped;
 }
 
@@ -345,8 +369,9 @@ void TestUserDefaults::staleTemporariesAreClearedAtStart()
     // What a writer killed between writing its temporary file and renaming it leaves.
     const QStringList stale{"test.plist.writing-Ab12Cd", "test.plist.writing-zzzzzz"};
     // Names writeFile() never makes, which may be the user's own.
-    const QStringList kept{"test.plist.writing-Ab12C", "test.plist.writing-Ab12Cde", "test.plist.backup",
-                           "test.plist.AbCdEf", "test.plist.corrupt-20240101T000000Z", "other.plist.writing-Ab12Cd"};
+    const QStringList kept{
+        "test.plist.writing-Ab12C", "test.plist.writing-Ab12Cde",          "test.plist.backup",
+        "test.plist.AbCdEf",        "test.plist.corrupt-20240101T000000Z", "other.plist.writing-Ab12Cd"};
     for (const QString &name : stale + kept)
         writeFile(folder.filePath(name), "<?xml version=\"1.0\"?><plist><dict/></plist>");
 
@@ -360,13 +385,14 @@ void TestUserDefaults::staleTemporariesAreClearedAtStart()
 void TestUserDefaults::readsABinaryFile()
 {
     // Written by another tool in the binary form: {"isEnabled": false, "windowMode": 1, ...}.
-    writeFile(path(), QByteArray::fromHex("62706c6973743030d201020304596973456e61626c65645a77696e646f774d6f6465081001"
-                                          "080d1722230000000000000101000000000000000500000000000000000000000000000025"));
+    writeFile(path(), QByteArray::fromHex(
+                          "62706c6973743030d201020304596973456e61626c65645a77696e646f774d6f6465081001"
+                          "080d1722230000000000000101000000000000000500000000000000000000000000000025"));
     UserDefaults store(path());
     QVERIFY(store.movedAsideTo().isEmpty());
     QCOMPARE(store.boolForKey("isEnabled"), false);
     QCOMPARE(store.integerForKey("windowMode"), qint64(1));
-    store.setInteger(2, "windowMode");  // and it is written back as XML
+    store.setInteger(2, "windowMode"); // and it is written back as XML
     QFile file(path());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().startsWith("<?xml"));
@@ -376,7 +402,8 @@ void TestUserDefaults::writeFailureIsReportedAndKeepsTheValue()
 {
     writeFile(m_home->path() + "/blocker", "a file where a folder should be");
     UserDefaults store(m_home->path() + "/blocker/settings.plist");
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not write the settings to .*blocker/settings\\.plist:"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^Could not write the settings to .*blocker/settings\\.plist:"));
     QVERIFY(!store.setInteger(3, "k"));
     QCOMPARE(store.integerForKey("k"), qint64(3));
 }
@@ -405,7 +432,8 @@ void TestUserDefaults::writesSurviveAKill()
         const QVariantMap stored = result.value.toMap();
         // The next start clears whatever temporary file the kill left.
         UserDefaults(path()).storedValues();
-        QCOMPARE(QFileInfo(path()).absoluteDir().entryList({"*.writing-*"}, QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(QFileInfo(path()).absoluteDir().entryList({"*.writing-*"}, QDir::Files | QDir::Hidden),
+                 QStringList());
         // Every acknowledged write is there; at most the one in progress may be missing.
         QVERIFY(stored.value("round").toLongLong() >= acknowledged);
         const QVariantMap big = stored.value("big").toMap();

@@ -35,7 +35,8 @@ void TestRunScript::privateSessionDimsAllButTheFrontWindow()
     QProcess run;
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start("bash", {QStringLiteral(UMBRATO_SOURCE_DIR "/scripts/run"), "--once", "--no-build", "--shots", shots});
+    run.start("bash",
+              {QStringLiteral(UMBRATO_SOURCE_DIR "/scripts/run"), "--once", "--no-build", "--shots", shots});
     QVERIFY(run.waitForFinished(180'000));
     const QString output = QString::fromLocal8Bit(run.readAll());
     QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, qPrintable(output));
@@ -44,7 +45,11 @@ void TestRunScript::privateSessionDimsAllButTheFrontWindow()
     // The sample windows' places are fixed by the script: the terminal at the top left, the
     // logo overlapping it, the calculator overlapping the logo.
     const QPoint terminal(200, 250), logo(420, 560), calculator(900, 340);
-    struct Step { QString file; QPoint front; QPoint behind; };
+    struct Step {
+        QString file;
+        QPoint front;
+        QPoint behind;
+    };
     const QList<Step> steps = {
         {"step-1-sample-terminal.png", terminal, logo},
         {"step-3-calculator.png", calculator, terminal},
@@ -54,8 +59,9 @@ void TestRunScript::privateSessionDimsAllButTheFrontWindow()
         QVERIFY2(!shot.isNull(), qPrintable(step.file + "\n" + output));
         QVERIFY2(brightness(shot, step.front) > 200,
                  qPrintable(QString("%1: front pixel %2").arg(step.file).arg(brightness(shot, step.front))));
-        QVERIFY2(brightness(shot, step.behind) < 120,
-                 qPrintable(QString("%1: pixel behind %2").arg(step.file).arg(brightness(shot, step.behind))));
+        QVERIFY2(
+            brightness(shot, step.behind) < 120,
+            qPrintable(QString("%1: pixel behind %2").arg(step.file).arg(brightness(shot, step.behind))));
     }
 }
 

@@ -18,8 +18,8 @@ inline QByteArray plistXml(const QByteArray &body)
 // Arrays nested `depth` deep.
 inline QByteArray nestedXml(int depth)
 {
-    return "<?xml version=\"1.0\"?><plist version=\"1.0\">" + QByteArray("<array>").repeated(depth)
-           + QByteArray("</array>").repeated(depth) + "</plist>";
+    return "<?xml version=\"1.0\"?><plist version=\"1.0\">" + QByteArray("<array>").repeated(depth) +
+           QByteArray("</array>").repeated(depth) + "</plist>";
 }
 
 // Arrays nested `depth` deep after as many closing tags tucked away where an XML parser does
@@ -32,13 +32,15 @@ inline QByteArray nestedXmlBehind(const QByteArray &hiding, int depth)
         return "<plist><!--" + closing + "-->" + opening + closing + "</plist>";
     if (hiding == "processing instruction")
         return "<plist><?hide " + closing + "?>" + opening + closing + "</plist>";
-    return "<plist><array><string><![CDATA[" + closing + "]]></string>" + opening + closing + "</array></plist>";
+    return "<plist><array><string><![CDATA[" + closing + "]]></string>" + opening + closing +
+           "</array></plist>";
 }
 
 // {"text": `count` times "<"}, each written as the entity "&lt;".
 inline QByteArray entityFlood(qsizetype count)
 {
-    return plistXml("<dict>\n\t<key>text</key>\n\t<string>" + QByteArray("&lt;").repeated(count) + "</string>\n</dict>");
+    return plistXml("<dict>\n\t<key>text</key>\n\t<string>" + QByteArray("&lt;").repeated(count) +
+                    "</string>\n</dict>");
 }
 
 // A chain of `links` arrays, each holding its next twice: a few bytes per link, but an
@@ -59,4 +61,4 @@ inline QByteArray binaryWithDate(double seconds)
     return b.build(b.dict({{b.ascii("isEnabled"), b.boolean(false)}, {b.ascii("when"), b.date(seconds)}}));
 }
 
-}  // namespace crafted
+} // namespace crafted

@@ -15,7 +15,8 @@ static void crashIfSettingsRead(const char *path, int flags)
 {
     const size_t length = strlen(path);
     const size_t suffix = sizeof kSettingsSuffix - 1;
-    if ((flags & O_ACCMODE) == O_RDONLY && length >= suffix && strcmp(path + length - suffix, kSettingsSuffix) == 0)
+    if ((flags & O_ACCMODE) == O_RDONLY && length >= suffix &&
+        strcmp(path + length - suffix, kSettingsSuffix) == 0)
         raise(SIGSEGV);
 }
 
@@ -25,26 +26,27 @@ static mode_t modeArgument(int flags, va_list arguments)
 }
 
 /* The optional mode argument of the open calls, after which the settings file is checked. */
-#define TAKE_MODE_AND_CHECK(path, flags)                    \
-    va_list arguments;                                      \
-    va_start(arguments, flags);                             \
-    const mode_t mode = modeArgument(flags, arguments);     \
-    va_end(arguments);                                      \
+#define TAKE_MODE_AND_CHECK(path, flags)                                                                     \
+    va_list arguments;                                                                                       \
+    va_start(arguments, flags);                                                                              \
+    const mode_t mode = modeArgument(flags, arguments);                                                      \
+    va_end(arguments);                                                                                       \
     crashIfSettingsRead(path, flags)
 
-#define WRAP_OPEN(name)                                                                              \
-    int name(const char *path, int flags, ...)                                                       \
-    {                                                                                                \
-        TAKE_MODE_AND_CHECK(path, flags);                                                            \
-        int (*real)(const char *, int, ...) = (int (*)(const char *, int, ...))dlsym(RTLD_NEXT, #name); \
-        return real(path, flags, mode);                                                              \
+#define WRAP_OPEN(name)                                                                                      \
+    int name(const char *path, int flags, ...)                                                               \
+    {                                                                                                        \
+        TAKE_MODE_AND_CHECK(path, flags);                                                                    \
+        int (*real)(const char *, int, ...) = (int (*)(const char *, int, ...))dlsym(RTLD_NEXT, #name);      \
+        return real(path, flags, mode);                                                                      \
     }
 
 #define WRAP_OPENAT(name)                                                                                    \
     int name(int folder, const char *path, int flags, ...)                                                   \
     {                                                                                                        \
         TAKE_MODE_AND_CHECK(path, flags);                                                                    \
-        int (*real)(int, const char *, int, ...) = (int (*)(int, const char *, int, ...))dlsym(RTLD_NEXT, #name); \
+        int (*real)(int, const char *, int, ...) =                                                           \
+            (int (*)(int, const char *, int, ...))dlsym(RTLD_NEXT, #name);                                   \
         return real(folder, path, flags, mode);                                                              \
     }
 

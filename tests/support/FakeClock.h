@@ -22,7 +22,8 @@ public:
 // lives, and the one before given back after.
 class ScopedTimeZone {
 public:
-    explicit ScopedTimeZone(const QByteArray &rule) : m_had(qEnvironmentVariableIsSet("TZ")), m_before(qgetenv("TZ"))
+    explicit ScopedTimeZone(const QByteArray &rule)
+        : m_had(qEnvironmentVariableIsSet("TZ")), m_before(qgetenv("TZ"))
     {
         qputenv("TZ", rule);
         tzset();

@@ -11,7 +11,8 @@ public:
         return applications;
     }
 
-    static platform::RunningApplicationRecord regular(const QString &name, const QString &bundle, std::int32_t pid = 0)
+    static platform::RunningApplicationRecord regular(const QString &name, const QString &bundle,
+                                                      std::int32_t pid = 0)
     {
         platform::RunningApplicationRecord record;
         record.pid = pid;

@@ -22,7 +22,10 @@ public:
     {
         m_log.add(QStringLiteral("updater.autoDownload %1").arg(int(downloads)));
     }
-    void setSendsSystemProfile(bool sends) override { m_log.add(QStringLiteral("updater.profile %1").arg(int(sends))); }
+    void setSendsSystemProfile(bool sends) override
+    {
+        m_log.add(QStringLiteral("updater.profile %1").arg(int(sends)));
+    }
     void checkForUpdates() override { m_log.add(QStringLiteral("updater.check")); }
 
     platform::UpdaterDelegate *delegate = nullptr;

@@ -14,7 +14,7 @@ QString rectText(const QRect &r)
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-}  // namespace
+} // namespace
 
 FakeWindowServer::FakeWindowServer() = default;
 
@@ -72,8 +72,9 @@ const std::vector<WindowDescription> &FakeWindowServer::onScreenWindows()
         if (panel->m_anchor == FakePanel::Anchor::Front) {
             at = m_stack.begin();
         } else if (panel->m_anchor == FakePanel::Anchor::Below && panel->m_below != 0) {
-            const auto found = std::find_if(m_stack.begin(), m_stack.end(),
-                                            [&](const WindowDescription &w) { return w.number == panel->m_below; });
+            const auto found = std::find_if(m_stack.begin(), m_stack.end(), [&](const WindowDescription &w) {
+                return w.number == panel->m_below;
+            });
             if (found != m_stack.end())
                 at = found + 1;
         }
@@ -161,10 +162,7 @@ void FakeWindowServer::panelGone(FakePanel *panel)
 }
 
 FakePanel::FakePanel(FakeWindowServer &server, int index, const QRect &frame)
-    : m_server(server)
-    , m_index(index)
-    , m_number(FakeWindowServer::kFirstPanelNumber + index)
-    , m_frame(frame)
+    : m_server(server), m_index(index), m_number(FakeWindowServer::kFirstPanelNumber + index), m_frame(frame)
 {
 }
 
@@ -177,8 +175,9 @@ FakePanel::~FakePanel()
 void FakePanel::setBackgroundColor(const QColor &color)
 {
     m_color = color;
-    m_server.record(QStringLiteral("panel %1 color %2").arg(m_index).arg(color.isValid() ? color.name(QColor::HexArgb)
-                                                                                          : QStringLiteral("none")));
+    m_server.record(QStringLiteral("panel %1 color %2")
+                        .arg(m_index)
+                        .arg(color.isValid() ? color.name(QColor::HexArgb) : QStringLiteral("none")));
 }
 
 void FakePanel::setAlphaValue(double alpha)

@@ -30,7 +30,10 @@ public:
     // The front application; the active identity follows it unless set afterwards.
     void setFrontApplication(const std::optional<platform::RunningApplication> &app);
     void setActiveIdentity(const platform::ProcessIdentity &identity) { m_activeIdentity = identity; }
-    void setIdentity(std::int32_t pid, const platform::ProcessIdentity &identity) { m_identities[pid] = identity; }
+    void setIdentity(std::int32_t pid, const platform::ProcessIdentity &identity)
+    {
+        m_identities[pid] = identity;
+    }
 
     // Makes the connection break during the next call of the named function ("screens",
     // "mainScreen", "frontmostApplication" or "activeApplicationIdentity"), as a lost X
@@ -68,7 +71,7 @@ private:
     void breakIfDue(const char *call);
 
     std::vector<platform::WindowDescription> m_clients;
-    std::vector<platform::WindowDescription> m_stack;  // clients and visible panels, front to back
+    std::vector<platform::WindowDescription> m_stack; // clients and visible panels, front to back
     bool m_dirty = true;
     QList<platform::ScreenInfo> m_screens;
     std::optional<platform::ScreenInfo> m_mainScreen;

@@ -16,8 +16,8 @@ class LocalHttpServer : public QObject {
 public:
     struct Request {
         QByteArray method;
-        QByteArray target;                   // path and query, as sent
-        QHash<QByteArray, QByteArray> headers;  // names in lower case
+        QByteArray target;                     // path and query, as sent
+        QHash<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
     };
 

@@ -11,8 +11,7 @@
 #include <QApplication>
 #include <QTest>
 
-template <typename Test>
-int runTestInSession(int argc, char **argv)
+template <typename Test> int runTestInSession(int argc, char **argv)
 {
     XvfbSession x;
     if (!x.isRunning()) {

@@ -24,10 +24,10 @@
 class ShellFixture {
 public:
     ShellFixture()
-        : store(std::make_unique<platform::UserDefaults>(home.configHome() + "/umbrato/test.plist"))
-        , defaults(std::make_unique<QMUserDefaults>(*store, login))
-        , exceptions(std::make_unique<RHAppExceptionManager>(*defaults))
-        , isolator(std::make_unique<TRWindowIsolator>(server, center, *defaults, *exceptions))
+        : store(std::make_unique<platform::UserDefaults>(home.configHome() + "/umbrato/test.plist")),
+          defaults(std::make_unique<QMUserDefaults>(*store, login)),
+          exceptions(std::make_unique<RHAppExceptionManager>(*defaults)),
+          isolator(std::make_unique<TRWindowIsolator>(server, center, *defaults, *exceptions))
     {
         server.setScreens({{1, "screen", QRect(0, 0, 1920, 1080)}});
         server.setMainScreen(platform::ScreenInfo{1, "screen", QRect(0, 0, 1920, 1080)});

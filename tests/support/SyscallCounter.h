@@ -10,8 +10,8 @@
 
 struct SyscallCounts {
     std::uint64_t total = 0;
-    std::uint64_t reads = 0;  // read, readv, recv, recvfrom, recvmsg
-    std::uint64_t polls = 0;  // poll, ppoll, select, pselect
+    std::uint64_t reads = 0; // read, readv, recv, recvfrom, recvmsg
+    std::uint64_t polls = 0; // poll, ppoll, select, pselect
 };
 
 // While one lives, the calls made on its thread are counted.
@@ -24,4 +24,3 @@ public:
 
     SyscallCounts counts() const;
 };
-

@@ -17,8 +17,7 @@
 #include <initializer_list>
 #include <memory>
 
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 class XProbe {
 public:
@@ -42,8 +41,8 @@ public:
     // The window that has the keyboard (GetInputFocus).
     quint32 inputFocus()
     {
-        Reply<xcb_get_input_focus_reply_t> reply(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr),
-                                                 &std::free);
+        Reply<xcb_get_input_focus_reply_t> reply(
+            xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr), &std::free);
         return reply ? reply->focus : 0;
     }
     // WM_TRANSIENT_FOR of `window`.
@@ -53,9 +52,10 @@ public:
     {
         const auto geometryCookie = xcb_get_geometry(m_c, window);
         const auto translateCookie = xcb_translate_coordinates(m_c, window, m_root, 0, 0);
-        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(m_c, geometryCookie, nullptr), &std::free);
-        Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(m_c, translateCookie, nullptr),
-                                                        &std::free);
+        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(m_c, geometryCookie, nullptr),
+                                                 &std::free);
+        Reply<xcb_translate_coordinates_reply_t> origin(
+            xcb_translate_coordinates_reply(m_c, translateCookie, nullptr), &std::free);
         if (!geometry || !origin)
             return {};
         return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
@@ -64,15 +64,16 @@ public:
     QRect frameGeometry(quint32 window)
     {
         for (;;) {
-            Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(m_c, xcb_query_tree(m_c, window), nullptr), &std::free);
+            Reply<xcb_query_tree_reply_t> tree(
+                xcb_query_tree_reply(m_c, xcb_query_tree(m_c, window), nullptr), &std::free);
             if (!tree)
                 return {};
             if (tree->parent == m_root || tree->parent == XCB_WINDOW_NONE)
                 break;
             window = tree->parent;
         }
-        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr),
-                                                 &std::free);
+        Reply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr), &std::free);
         return geometry ? QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
                                 geometry->height + 2 * geometry->border_width)
                         : QRect();
@@ -83,23 +84,25 @@ public:
     {
         const xcb_atom_t property = atom(xcb_intern_atom(m_c, 0, 15, "_MOTIF_WM_HINTS"));
         Reply<xcb_get_property_reply_t> reply(
-            xcb_get_property_reply(m_c, xcb_get_property(m_c, 0, window, property, property, 0, 5), nullptr), &std::free);
+            xcb_get_property_reply(m_c, xcb_get_property(m_c, 0, window, property, property, 0, 5), nullptr),
+            &std::free);
         if (!reply || xcb_get_property_value_length(reply.get()) < 8)
             return kMotifFunctionAll;
         const auto *hints = static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
-        return (hints[0] & 1) ? hints[1] : kMotifFunctionAll;  // flags: functions given
+        return (hints[0] & 1) ? hints[1] : kMotifFunctionAll; // flags: functions given
     }
     static constexpr quint32 kMotifFunctionAll = 1, kMotifFunctionMinimize = 8, kMotifFunctionMaximize = 16;
     bool isViewable(quint32 window)
     {
         Reply<xcb_get_window_attributes_reply_t> reply(
-            xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, window), nullptr), &std::free);
+            xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, window), nullptr),
+            &std::free);
         return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
     }
     // Asks the window manager to close `window`, as its close button does (_NET_CLOSE_WINDOW).
     void requestClose(quint32 window)
     {
-        sendToRoot(window, m_closeAtom, {XCB_CURRENT_TIME, 2});  // source: a pager, always obeyed
+        sendToRoot(window, m_closeAtom, {XCB_CURRENT_TIME, 2}); // source: a pager, always obeyed
     }
     // Asks the window manager to minimize `window`, as its title bar's button or its window
     // menu does (ICCCM WM_CHANGE_STATE to IconicState).
@@ -112,7 +115,8 @@ public:
     {
         const xcb_atom_t property = atom(xcb_intern_atom(m_c, 0, 8, "WM_STATE"));
         Reply<xcb_get_property_reply_t> reply(
-            xcb_get_property_reply(m_c, xcb_get_property(m_c, 0, window, property, property, 0, 2), nullptr), &std::free);
+            xcb_get_property_reply(m_c, xcb_get_property(m_c, 0, window, property, property, 0, 2), nullptr),
+            &std::free);
         if (!reply || xcb_get_property_value_length(reply.get()) < 4)
             return 0;
         return *static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
@@ -120,20 +124,22 @@ public:
     // The atoms of an ATOM-list property (_NET_WM_STATE, ...), by name.
     QStringList atomNames(quint32 window, const char *propertyName)
     {
-        const xcb_atom_t property =
-            atom(xcb_intern_atom(m_c, 0, static_cast<std::uint16_t>(std::strlen(propertyName)), propertyName));
+        const xcb_atom_t property = atom(
+            xcb_intern_atom(m_c, 0, static_cast<std::uint16_t>(std::strlen(propertyName)), propertyName));
         Reply<xcb_get_property_reply_t> reply(
-            xcb_get_property_reply(m_c, xcb_get_property(m_c, 0, window, property, XCB_ATOM_ATOM, 0, 64), nullptr),
+            xcb_get_property_reply(m_c, xcb_get_property(m_c, 0, window, property, XCB_ATOM_ATOM, 0, 64),
+                                   nullptr),
             &std::free);
         QStringList names;
         if (!reply)
             return names;
         const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
         for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i) {
-            Reply<xcb_get_atom_name_reply_t> name(xcb_get_atom_name_reply(m_c, xcb_get_atom_name(m_c, atoms[i]), nullptr),
-                                                  &std::free);
+            Reply<xcb_get_atom_name_reply_t> name(
+                xcb_get_atom_name_reply(m_c, xcb_get_atom_name(m_c, atoms[i]), nullptr), &std::free);
             if (name)
-                names << QString::fromLatin1(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get()));
+                names << QString::fromLatin1(xcb_get_atom_name_name(name.get()),
+                                             xcb_get_atom_name_name_length(name.get()));
         }
         return names;
     }
@@ -147,7 +153,8 @@ private:
     quint32 windowProperty(quint32 window, xcb_atom_t property)
     {
         Reply<xcb_get_property_reply_t> reply(
-            xcb_get_property_reply(m_c, xcb_get_property(m_c, 0, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr),
+            xcb_get_property_reply(m_c, xcb_get_property(m_c, 0, window, property, XCB_ATOM_WINDOW, 0, 1),
+                                   nullptr),
             &std::free);
         if (!reply || xcb_get_property_value_length(reply.get()) < 4)
             return 0;
@@ -162,7 +169,8 @@ private:
         event.window = window;
         event.type = type;
         std::copy(data.begin(), data.end(), event.data.data32);
-        xcb_send_event(m_c, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        xcb_send_event(m_c, 0, m_root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char *>(&event));
         xcb_aux_sync();
     }

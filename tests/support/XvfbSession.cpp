@@ -23,11 +23,13 @@
 namespace {
 
 // Runs in the child between fork and exec: die with the test, whatever way it ends.
-void dieWithParent() {
+void dieWithParent()
+{
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
 }
 
-void terminate(QProcess &process) {
+void terminate(QProcess &process)
+{
     if (process.state() == QProcess::NotRunning)
         return;
     process.terminate();
@@ -37,12 +39,13 @@ void terminate(QProcess &process) {
     }
 }
 
-}  // namespace
+} // namespace
 
 struct XvfbSession::Connection {
     xcb_connection_t *c = nullptr;
     xcb_window_t root = 0;
-    ~Connection() {
+    ~Connection()
+    {
         if (c)
             xcb_disconnect(c);
     }
@@ -50,12 +53,14 @@ struct XvfbSession::Connection {
 
 // ---------------------------------------------------------------- Client
 
-void XvfbSession::Client::send(const QString &line) {
+void XvfbSession::Client::send(const QString &line)
+{
     m_process.write(line.toUtf8() + '\n');
     m_process.waitForBytesWritten(10000);
 }
 
-QString XvfbSession::Client::reply(int timeoutMs) {
+QString XvfbSession::Client::reply(int timeoutMs)
+{
     QDeadlineTimer deadline(timeoutMs);
     while (!m_process.canReadLine()) {
         if (deadline.hasExpired() || m_process.state() != QProcess::Running)
@@ -65,14 +70,17 @@ QString XvfbSession::Client::reply(int timeoutMs) {
     return QString::fromUtf8(m_process.readLine()).trimmed();
 }
 
-QString XvfbSession::Client::command(const QString &line, int timeoutMs) {
+QString XvfbSession::Client::command(const QString &line, int timeoutMs)
+{
     if (m_process.state() != QProcess::Running)
         return {};
     send(line);
     return reply(timeoutMs);
 }
 
-std::optional<XvfbSession::Client::Window> XvfbSession::Client::open(const QString &key, const QString &options) {
+std::optional<XvfbSession::Client::Window> XvfbSession::Client::open(const QString &key,
+                                                                     const QString &options)
+{
     const QString line = command(QStringLiteral("open %1 %2").arg(key, options));
     const QStringList reply = line.split(u' ');
     if (reply.size() != 4 || reply.at(0) != QLatin1String("opened")) {
@@ -84,14 +92,16 @@ std::optional<XvfbSession::Client::Window> XvfbSession::Client::open(const QStri
 
 // ---------------------------------------------------------------- session
 
-XvfbSession::XvfbSession(Options options) : m_options(options) {
+XvfbSession::XvfbSession(Options options) : m_options(options)
+{
     if (!m_home.isValid()) {
         m_error = QStringLiteral("no temporary folder");
         return;
     }
     for (const char *dir : {"config", "data", "cache", "state", "runtime"})
         QDir(m_home.path()).mkpath(QString::fromLatin1(dir));
-    QFile::setPermissions(m_home.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(m_home.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_environment = QProcessEnvironment::systemEnvironment();
     m_environment.insert(QStringLiteral("HOME"), m_home.path());
     m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
@@ -141,9 +151,10 @@ XvfbSession::XvfbSession(Options options) : m_options(options) {
         }
     }
     if (m_options.tray) {
-        startChild(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                                              QStringLiteral("right"), QStringLiteral("--widthtype"),
-                                              QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24")});
+        startChild(QStringLiteral("trayer"),
+                   {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                    QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                    QStringLiteral("--height"), QStringLiteral("24")});
         if (!waitForSelectionOwner("_NET_SYSTEM_TRAY_S0", 10000)) {
             m_error = QStringLiteral("trayer did not start");
             return;
@@ -152,9 +163,13 @@ XvfbSession::XvfbSession(Options options) : m_options(options) {
     m_running = true;
 }
 
-XvfbSession::~XvfbSession() { stop(); }
+XvfbSession::~XvfbSession()
+{
+    stop();
+}
 
-void XvfbSession::stop() {
+void XvfbSession::stop()
+{
     for (auto &client : m_clients) {
         client->m_process.closeWriteChannel();
         terminate(client->m_process);
@@ -170,7 +185,8 @@ void XvfbSession::stop() {
     m_running = false;
 }
 
-bool XvfbSession::startXvfb() {
+bool XvfbSession::startXvfb()
+{
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         m_error = QStringLiteral("no pipe");
@@ -183,13 +199,14 @@ bool XvfbSession::startXvfb() {
     m_xvfb->setStandardOutputFile(QProcess::nullDevice());
     m_xvfb->setChildProcessModifier([writeEnd] {
         dieWithParent();
-        ::dup2(writeEnd, 3);  // dup2 clears close-on-exec on the copy
+        ::dup2(writeEnd, 3); // dup2 clears close-on-exec on the copy
     });
-    const QString screen = QStringLiteral("%1x%2x24").arg(m_options.size.width()).arg(m_options.size.height());
-    m_xvfb->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("3"), QStringLiteral("-screen"),
-                                           QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                           QStringLiteral("-noreset"), QStringLiteral("+extension"),
-                                           QStringLiteral("RANDR")});
+    const QString screen =
+        QStringLiteral("%1x%2x24").arg(m_options.size.width()).arg(m_options.size.height());
+    m_xvfb->start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("3"), QStringLiteral("-screen"),
+                   QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                   QStringLiteral("-noreset"), QStringLiteral("+extension"), QStringLiteral("RANDR")});
     const bool started = m_xvfb->waitForStarted(10000);
     ::close(writeEnd);
     QByteArray number;
@@ -216,16 +233,19 @@ bool XvfbSession::startXvfb() {
     return true;
 }
 
-void XvfbSession::useInThisProcess() const {
+void XvfbSession::useInThisProcess() const
+{
     for (const QString &name : m_environment.keys()) {
-        if (name == QLatin1String("DISPLAY") || name == QLatin1String("HOME") || name.startsWith(QLatin1String("XDG_")))
+        if (name == QLatin1String("DISPLAY") || name == QLatin1String("HOME") ||
+            name.startsWith(QLatin1String("XDG_")))
             qputenv(name.toLocal8Bit().constData(), m_environment.value(name).toLocal8Bit());
     }
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
-QProcess *XvfbSession::startChild(const QString &program, const QStringList &arguments) {
+QProcess *XvfbSession::startChild(const QString &program, const QStringList &arguments)
+{
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(m_environment);
     process->setStandardOutputFile(QProcess::nullDevice());
@@ -237,10 +257,11 @@ QProcess *XvfbSession::startChild(const QString &program, const QStringList &arg
     return m_children.back().get();
 }
 
-bool XvfbSession::waitForSelectionOwner(const QByteArray &selection, int timeoutMs) {
+bool XvfbSession::waitForSelectionOwner(const QByteArray &selection, int timeoutMs)
+{
     xcb_connection_t *c = m_connection->c;
-    auto atomReply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(selection.size()), selection.constData()),
-                                           nullptr);
+    auto atomReply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, std::uint16_t(selection.size()), selection.constData()), nullptr);
     if (!atomReply)
         return false;
     const xcb_atom_t atom = atomReply->atom;
@@ -258,7 +279,8 @@ bool XvfbSession::waitForSelectionOwner(const QByteArray &selection, int timeout
     return false;
 }
 
-bool XvfbSession::waitForWindowManagement(int timeoutMs) {
+bool XvfbSession::waitForWindowManagement(int timeoutMs)
+{
     // openbox owns WM_S0 before it handles map requests, and drops those that come in while it
     // is still starting: map a probe window until openbox reparents one.
     xcb_connection_t *c = m_connection->c;
@@ -286,7 +308,8 @@ bool XvfbSession::waitForWindowManagement(int timeoutMs) {
     return false;
 }
 
-XvfbSession::Client *XvfbSession::startClient() {
+XvfbSession::Client *XvfbSession::startClient()
+{
     if (!m_running)
         return nullptr;
     auto client = std::make_unique<Client>();
@@ -305,7 +328,8 @@ XvfbSession::Client *XvfbSession::startClient() {
     return m_clients.back().get();
 }
 
-void XvfbSession::stopClient(Client *client) {
+void XvfbSession::stopClient(Client *client)
+{
     for (auto it = m_clients.begin(); it != m_clients.end(); ++it) {
         if (it->get() != client)
             continue;
@@ -319,7 +343,8 @@ void XvfbSession::stopClient(Client *client) {
     }
 }
 
-bool XvfbSession::run(const QString &program, const QStringList &arguments, QByteArray *output) {
+bool XvfbSession::run(const QString &program, const QStringList &arguments, QByteArray *output)
+{
     QProcess process;
     process.setProcessEnvironment(m_environment);
     process.setChildProcessModifier(dieWithParent);
@@ -333,10 +358,12 @@ bool XvfbSession::run(const QString &program, const QStringList &arguments, QByt
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-QStringList XvfbSession::managedWindowsOf(qint64 pid) {
+QStringList XvfbSession::managedWindowsOf(qint64 pid)
+{
     QByteArray output;
     run(QStringLiteral("xdotool"),
-        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)},
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+         QString::number(pid)},
         &output);
     QStringList managed;
     for (const QString &window : QString::fromLatin1(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -348,17 +375,23 @@ QStringList XvfbSession::managedWindowsOf(qint64 pid) {
     return managed;
 }
 
-QByteArray XvfbSession::windowProperty(const QString &window, const QString &property) {
+QByteArray XvfbSession::windowProperty(const QString &window, const QString &property)
+{
     QByteArray output;
     // xprop reads only the first few kilobytes of a property unless told otherwise.
-    run(QStringLiteral("xprop"), {QStringLiteral("-len"), QStringLiteral("67108864"), QStringLiteral("-id"), window, property},
+    run(QStringLiteral("xprop"),
+        {QStringLiteral("-len"), QStringLiteral("67108864"), QStringLiteral("-id"), window, property},
         &output);
     return output;
 }
 
-bool XvfbSession::addMonitor(const QString &name, const QRect &frame) {
-    const QString geometry =
-        QStringLiteral("%1/300x%2/200+%3+%4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y());
+bool XvfbSession::addMonitor(const QString &name, const QRect &frame)
+{
+    const QString geometry = QStringLiteral("%1/300x%2/200+%3+%4")
+                                 .arg(frame.width())
+                                 .arg(frame.height())
+                                 .arg(frame.x())
+                                 .arg(frame.y());
     const QString output = m_monitors.isEmpty() ? QStringLiteral("screen") : QStringLiteral("none");
     if (!run(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), name, geometry, output}))
         return false;
@@ -366,14 +399,16 @@ bool XvfbSession::addMonitor(const QString &name, const QRect &frame) {
     return true;
 }
 
-bool XvfbSession::removeMonitor(const QString &name) {
+bool XvfbSession::removeMonitor(const QString &name)
+{
     if (!run(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), name}))
         return false;
     m_monitors.removeAll(name);
     return true;
 }
 
-QList<qint64> XvfbSession::processIds() const {
+QList<qint64> XvfbSession::processIds() const
+{
     QList<qint64> pids;
     if (m_xvfb)
         pids << m_xvfb->processId();
@@ -382,12 +417,14 @@ QList<qint64> XvfbSession::processIds() const {
     return pids;
 }
 
-void XvfbSession::sync() {
+void XvfbSession::sync()
+{
     if (m_connection && m_connection->c)
         std::free(xcb_get_input_focus_reply(m_connection->c, xcb_get_input_focus(m_connection->c), nullptr));
 }
 
-void XvfbSession::setWindowTitle(quint32 window, const QString &title) {
+void XvfbSession::setWindowTitle(quint32 window, const QString &title)
+{
     if (!m_connection || !m_connection->c)
         return;
     xcb_connection_t *c = m_connection->c;
@@ -395,15 +432,16 @@ void XvfbSession::setWindowTitle(quint32 window, const QString &title) {
     auto utf8 = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 11, "UTF8_STRING"), nullptr);
     if (reply && utf8) {
         const QByteArray text = title.toUtf8();
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, reply->atom, utf8->atom, 8, std::uint32_t(text.size()),
-                            text.constData());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, reply->atom, utf8->atom, 8,
+                            std::uint32_t(text.size()), text.constData());
     }
     std::free(reply);
     std::free(utf8);
     sync();
 }
 
-QImage XvfbSession::screenshot() {
+QImage XvfbSession::screenshot()
+{
     if (!m_connection || !m_connection->c)
         return {};
     xcb_connection_t *c = m_connection->c;
@@ -414,10 +452,11 @@ QImage XvfbSession::screenshot() {
     const int band = 128;
     for (int y = 0; y < h; y += band) {
         const int rows = std::min(band, h - y);
-        auto reply = xcb_get_image_reply(
-            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_connection->root, 0, std::int16_t(y), std::uint16_t(w),
-                             std::uint16_t(rows), ~0u),
-            nullptr);
+        auto reply =
+            xcb_get_image_reply(c,
+                                xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_connection->root, 0,
+                                              std::int16_t(y), std::uint16_t(w), std::uint16_t(rows), ~0u),
+                                nullptr);
         if (!reply)
             return {};
         const uint8_t *data = xcb_get_image_data(reply);
@@ -431,7 +470,8 @@ QImage XvfbSession::screenshot() {
     return image;
 }
 
-QList<quint32> XvfbSession::viewableStackBottomToTop() {
+QList<quint32> XvfbSession::viewableStackBottomToTop()
+{
     QList<quint32> result;
     if (!m_connection || !m_connection->c)
         return result;

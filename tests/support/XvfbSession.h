@@ -34,18 +34,18 @@
 class XvfbSession {
 public:
     struct Options {
-        bool windowManager = true;  // openbox
-        bool compositor = false;    // picom (xrender backend, shadows on, no fading)
-        bool tray = false;          // trayer, an XEmbed system-tray host
-        QSize size = {2560, 1024};  // room for two 1280x1024 monitors side by side
+        bool windowManager = true; // openbox
+        bool compositor = false;   // picom (xrender backend, shadows on, no fading)
+        bool tray = false;         // trayer, an XEmbed system-tray host
+        QSize size = {2560, 1024}; // room for two 1280x1024 monitors side by side
     };
 
     // One umbrato-testclient process; its commands are documented in testclient/testclient.cpp.
     class Client {
     public:
         struct Window {
-            quint32 client = 0;    // the client window
-            quint32 topLevel = 0;  // its frame, or itself when not reparented
+            quint32 client = 0;   // the client window
+            quint32 topLevel = 0; // its frame, or itself when not reparented
         };
         // Sends one command line and answers the client's reply line ("" on timeout).
         QString command(const QString &line, int timeoutMs = 10000);
@@ -54,7 +54,10 @@ public:
         qint64 pid() const { return m_process.processId(); }
         // The same in two halves, for a test that keeps working while the client does.
         void send(const QString &line);
-        bool hasReply() { return m_process.canReadLine() || (m_process.waitForReadyRead(0) && m_process.canReadLine()); }
+        bool hasReply()
+        {
+            return m_process.canReadLine() || (m_process.waitForReadyRead(0) && m_process.canReadLine());
+        }
         QString reply(int timeoutMs = 10000);
 
     private:
@@ -70,7 +73,7 @@ public:
 
     bool isRunning() const { return m_running; }
     QString errorString() const { return m_error; }
-    QString display() const { return m_display; }  // ":N"
+    QString display() const { return m_display; } // ":N"
     // Xvfb's pid, then those of openbox, picom and trayer as started.
     QList<qint64> processIds() const;
     // DISPLAY set, HOME and the XDG folders in a private temporary folder.
@@ -120,7 +123,7 @@ private:
     QTemporaryDir m_home;
     QProcessEnvironment m_environment;
     std::unique_ptr<QProcess> m_xvfb;
-    std::vector<std::unique_ptr<QProcess>> m_children;  // openbox, picom, trayer
+    std::vector<std::unique_ptr<QProcess>> m_children; // openbox, picom, trayer
     std::vector<std::unique_ptr<Client>> m_clients;
     struct Connection;
     std::unique_ptr<Connection> m_connection;

@@ -21,7 +21,8 @@ QByteArray netWmState(const QWidget &widget)
 {
     QByteArray output;
     g_session->run(QStringLiteral("xprop"),
-                   {QStringLiteral("-id"), QString::number(widget.winId()), QStringLiteral("_NET_WM_STATE")}, &output);
+                   {QStringLiteral("-id"), QString::number(widget.winId()), QStringLiteral("_NET_WM_STATE")},
+                   &output);
     return output;
 }
 
@@ -36,7 +37,7 @@ bool skipsNeither(const QWidget &widget)
     const QByteArray state = netWmState(widget);
     return !state.contains("_NET_WM_STATE_SKIP_TASKBAR") && !state.contains("_NET_WM_STATE_SKIP_PAGER");
 }
-}  // namespace
+} // namespace
 
 class TestProcessType : public QObject {
     Q_OBJECT
@@ -73,7 +74,7 @@ void TestProcessType::windowsMadeLaterGetTheTypeBeforeTheyMap()
     QVERIFY(processType.transformProcessType(ProcessType::UIElementApplication));
     QWidget window;
     window.setWindowTitle(QStringLiteral("later"));
-    window.setWindowFlag(Qt::WindowStaysOnTopHint);  // a state of Qt's own must survive beside ours
+    window.setWindowFlag(Qt::WindowStaysOnTopHint); // a state of Qt's own must survive beside ours
     window.resize(200, 100);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -106,7 +107,10 @@ void TestProcessType::stateHoldsThroughEveryHideAndShow()
     for (int round = 0; round < 3; ++round) {
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY2(skips(window), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(QString::fromLatin1(netWmState(window)))));
+        QTRY_VERIFY2(
+            skips(window),
+            qPrintable(
+                QStringLiteral("round %1: %2").arg(round).arg(QString::fromLatin1(netWmState(window)))));
         // The window manager drops the state of a window that is unmapped (withdrawn).
         window.hide();
         QTRY_VERIFY(!netWmState(window).contains("_NET_WM_STATE_SKIP_TASKBAR"));

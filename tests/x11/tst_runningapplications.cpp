@@ -16,7 +16,8 @@ using platform::ClientWindowInfo;
 using platform::RunningApplicationRecord;
 
 namespace {
-ClientWindowInfo client(std::int32_t pid, const QString &instance, const QString &windowClass, bool inTaskbar = true)
+ClientWindowInfo client(std::int32_t pid, const QString &instance, const QString &windowClass,
+                        bool inTaskbar = true)
 {
     ClientWindowInfo info;
     info.pid = pid;
@@ -51,11 +52,12 @@ std::vector<std::uint32_t> iconValue(const QList<QSize> &sizes)
     for (const QSize &size : sizes) {
         value.push_back(std::uint32_t(size.width()));
         value.push_back(std::uint32_t(size.height()));
-        value.insert(value.end(), std::size_t(size.width() * size.height()), 0xff000000u | std::uint32_t(size.width()));
+        value.insert(value.end(), std::size_t(size.width() * size.height()),
+                     0xff000000u | std::uint32_t(size.width()));
     }
     return value;
 }
-}  // namespace
+} // namespace
 
 class TestRunningApplications : public QObject {
     Q_OBJECT
@@ -112,18 +114,21 @@ void TestRunningApplications::groupsWindowsByProcess_data()
         << QList<ClientWindowInfo>{client(12, "notes", "Notes", false), client(13, "xterm", "XTerm"),
                                    client(12, "notes", "Notes")}
         << QStringList{"12 org.example.Notes Notes App 0", "13 XTerm XTerm 0"};
-    QTest::newRow("no taskbar window") << QList<ClientWindowInfo>{client(14, "tip", "Tip", false)}
-                                       << QStringList{"14 Tip Tip 1"};
+    QTest::newRow("no taskbar window")
+        << QList<ClientWindowInfo>{client(14, "tip", "Tip", false)} << QStringList{"14 Tip Tip 1"};
     QTest::newRow("first named window names the process")
         << QList<ClientWindowInfo>{client(15, "", ""), client(15, "notes", "Notes")}
         << QStringList{"15 org.example.Notes Notes App 0"};
-    QTest::newRow("no class at all") << QList<ClientWindowInfo>{client(16, "", "")} << QStringList{"16 - - 0"};
+    QTest::newRow("no class at all") << QList<ClientWindowInfo>{client(16, "", "")}
+                                     << QStringList{"16 - - 0"};
     QTest::newRow("only an instance, no entry: no identifier")
         << QList<ClientWindowInfo>{client(17, "lonely", "")} << QStringList{"17 - - 0"};
     QTest::newRow("only an instance that names an entry")
-        << QList<ClientWindowInfo>{client(18, "org.example.Notes", "")} << QStringList{"18 org.example.Notes Notes App 0"};
+        << QList<ClientWindowInfo>{client(18, "org.example.Notes", "")}
+        << QStringList{"18 org.example.Notes Notes App 0"};
     QTest::newRow("windows without a pid stay apart")
-        << QList<ClientWindowInfo>{client(0, "a", "A"), client(0, "b", "B")} << QStringList{"0 A A 0", "0 B B 0"};
+        << QList<ClientWindowInfo>{client(0, "a", "A"), client(0, "b", "B")}
+        << QStringList{"0 A A 0", "0 B B 0"};
 }
 
 void TestRunningApplications::groupsWindowsByProcess()
@@ -166,7 +171,8 @@ void TestRunningApplications::desktopEntryIdsThatLeaveTheFolderAreRefused()
     const QString iconPath = m_home->path() + "/evil.png";
     QVERIFY(solid(Qt::red, 4).save(iconPath));
     const QString body = "[Desktop Entry]\nName=X\nIcon=" + iconPath + "\n";
-    for (const QString &path : {m_home->dataHome() + "/outside.desktop", m_home->dataHome() + "/applications/.hidden.desktop"}) {
+    for (const QString &path :
+         {m_home->dataHome() + "/outside.desktop", m_home->dataHome() + "/applications/.hidden.desktop"}) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(body.toUtf8());
@@ -180,9 +186,11 @@ void TestRunningApplications::netWmIconPicksAFittingImage_data()
     QTest::addColumn<int>("truncateBy");
     QTest::addColumn<QSize>("picked");
     QTest::newRow("one") << QList<QSize>{{16, 16}} << 0 << QSize(16, 16);
-    QTest::newRow("largest up to 128") << QList<QSize>{{16, 16}, {256, 256}, {48, 48}, {128, 128}} << 0 << QSize(128, 128);
+    QTest::newRow("largest up to 128")
+        << QList<QSize>{{16, 16}, {256, 256}, {48, 48}, {128, 128}} << 0 << QSize(128, 128);
     QTest::newRow("only large: the smallest") << QList<QSize>{{512, 512}, {256, 256}} << 0 << QSize(256, 256);
-    QTest::newRow("truncated second image is dropped") << QList<QSize>{{16, 16}, {32, 32}} << 1 << QSize(16, 16);
+    QTest::newRow("truncated second image is dropped")
+        << QList<QSize>{{16, 16}, {32, 32}} << 1 << QSize(16, 16);
     QTest::newRow("truncated only image") << QList<QSize>{{16, 16}} << 5 << QSize();
     QTest::newRow("empty") << QList<QSize>{} << 0 << QSize();
     QTest::newRow("zero size") << QList<QSize>{{0, 16}} << 0 << QSize();
@@ -221,9 +229,10 @@ void TestRunningApplications::readsTheClientListOfARealServer()
     platform::x11::X11RunningApplications applications(x.display());
     QList<RunningApplicationRecord> records = applications.runningApplications();
     std::sort(records.begin(), records.end(), [](const auto &a, const auto &b) { return a.pid < b.pid; });
-    const QMap<qint64, QString> expected{{notes->pid(), QString("%1 org.example.Notes Notes App 0").arg(notes->pid())},
-                                         {tool->pid(), QString("%1 Tool Tool 1").arg(tool->pid())},
-                                         {term->pid(), QString("%1 XTerm XTerm 0").arg(term->pid())}};
+    const QMap<qint64, QString> expected{
+        {notes->pid(), QString("%1 org.example.Notes Notes App 0").arg(notes->pid())},
+        {tool->pid(), QString("%1 Tool Tool 1").arg(tool->pid())},
+        {term->pid(), QString("%1 XTerm XTerm 0").arg(term->pid())}};
     QCOMPARE(describe(records), QStringList(expected.values()));
     // The next request sees the list as it is then.
     QCOMPARE(term->command("close term"), QString("ok"));
@@ -235,7 +244,7 @@ void TestRunningApplications::noServerGivesNoApplications()
     platform::x11::X11RunningApplications applications(QStringLiteral(":59999"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No X server for the running applications"));
     QVERIFY(applications.runningApplications().isEmpty());
-    QVERIFY(applications.runningApplications().isEmpty());  // reported once
+    QVERIFY(applications.runningApplications().isEmpty()); // reported once
 }
 
 QTEST_MAIN(TestRunningApplications)

@@ -20,20 +20,23 @@ using platform::x11::X11WindowServer;
 
 namespace {
 
-QList<quint32> numbers(const std::vector<WindowDescription> &list) {
+QList<quint32> numbers(const std::vector<WindowDescription> &list)
+{
     QList<quint32> result;
     for (const WindowDescription &d : list)
         result << quint32(d.number);
     return result;
 }
 
-QList<quint32> frontToBack(XvfbSession &x) {
+QList<quint32> frontToBack(XvfbSession &x)
+{
     QList<quint32> stack = x.viewableStackBottomToTop();
     std::reverse(stack.begin(), stack.end());
     return stack;
 }
 
-QString hex(const QList<quint32> &ids) {
+QString hex(const QList<quint32> &ids)
+{
     QStringList s;
     for (const quint32 w : ids)
         s << QString::number(w, 16);
@@ -41,7 +44,8 @@ QString hex(const QList<quint32> &ids) {
 }
 
 // `stack` restricted to `ids`, in the stack's order.
-QList<quint32> only(const QList<quint32> &stack, const QList<quint32> &ids) {
+QList<quint32> only(const QList<quint32> &stack, const QList<quint32> &ids)
+{
     QList<quint32> result;
     for (const quint32 w : stack)
         if (ids.contains(w))
@@ -49,14 +53,16 @@ QList<quint32> only(const QList<quint32> &stack, const QList<quint32> &ids) {
     return result;
 }
 
-const WindowDescription *record(const std::vector<WindowDescription> &list, quint32 number) {
+const WindowDescription *record(const std::vector<WindowDescription> &list, quint32 number)
+{
     for (const WindowDescription &d : list)
         if (quint32(d.number) == number)
             return &d;
     return nullptr;
 }
 
-QString describe(const WindowDescription &d) {
+QString describe(const WindowDescription &d)
+{
     return QStringLiteral("%1 pid=%2 owner=%3 alpha=%4 name=%5 level=%6 bounds=%7,%8 %9x%10")
         .arg(d.number)
         .arg(d.ownerPid)
@@ -70,7 +76,8 @@ QString describe(const WindowDescription &d) {
         .arg(d.bounds.height());
 }
 
-QStringList describeAll(const std::vector<WindowDescription> &list) {
+QStringList describeAll(const std::vector<WindowDescription> &list)
+{
     QStringList result;
     for (const WindowDescription &d : list)
         result << describe(d);
@@ -79,7 +86,8 @@ QStringList describeAll(const std::vector<WindowDescription> &list) {
 
 // Waits up to five seconds for the window list to show the server's stacking; on failure
 // `why` holds both.
-bool mirrorCatchesUp(X11WindowServer &server, XvfbSession &x, QString *why) {
+bool mirrorCatchesUp(X11WindowServer &server, XvfbSession &x, QString *why)
+{
     QDeadlineTimer deadline(5000);
     QList<quint32> mirror, real;
     int tries = 0;
@@ -93,8 +101,8 @@ bool mirrorCatchesUp(X11WindowServer &server, XvfbSession &x, QString *why) {
     }
     *why = QStringLiteral("after %1 tries: ").arg(tries);
     *why += QStringLiteral("mirror %1\nserver %2\nfull reads %3")
-               .arg(hex(mirror), hex(real))
-               .arg(server.resynchronisationCount());
+                .arg(hex(mirror), hex(real))
+                .arg(server.resynchronisationCount());
     if (mirror == real)
         return true;
     for (const WindowDescription &d : server.onScreenWindows()) {
@@ -108,36 +116,38 @@ bool mirrorCatchesUp(X11WindowServer &server, XvfbSession &x, QString *why) {
 }
 
 // The window list shows the server's stacking (within five seconds), or the test fails saying how not.
-#define VERIFY_MIRROR(server, x)                                        \
-    do {                                                                \
-        QString why_;                                                   \
-        QVERIFY2(mirrorCatchesUp((server), (x), &why_), qPrintable(why_)); \
+#define VERIFY_MIRROR(server, x)                                                                             \
+    do {                                                                                                     \
+        QString why_;                                                                                        \
+        QVERIFY2(mirrorCatchesUp((server), (x), &why_), qPrintable(why_));                                   \
     } while (false)
 
-std::unique_ptr<X11WindowServer> connectTo(XvfbSession &x) {
+std::unique_ptr<X11WindowServer> connectTo(XvfbSession &x)
+{
     auto server = X11WindowServer::open(x.display());
     if (!server)
         qWarning("no window server on %s", qPrintable(x.display()));
     return server;
 }
 
-}  // namespace
+} // namespace
 
 // A private session and the window server on it, or the test fails.
-#define START_SERVER(x, server)                                  \
-    XvfbSession x;                                               \
-    QVERIFY2(x.isRunning(), qPrintable(x.errorString()));        \
-    auto server = connectTo(x);                                  \
+#define START_SERVER(x, server)                                                                              \
+    XvfbSession x;                                                                                           \
+    QVERIFY2(x.isRunning(), qPrintable(x.errorString()));                                                    \
+    auto server = connectTo(x);                                                                              \
     QVERIFY(server)
 
 namespace {
 
-bool near(QRgb a, QRgb b, int tolerance = 6) {
+bool near(QRgb a, QRgb b, int tolerance = 6)
+{
     return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
            std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
-}  // namespace
+} // namespace
 
 class TestX11WindowServer : public QObject {
     Q_OBJECT
@@ -163,41 +173,49 @@ private slots:
     void sessionWithCompositorAndTray();
 };
 
-void TestX11WindowServer::windowRecord_data() {
+void TestX11WindowServer::windowRecord_data()
+{
     QTest::addColumn<QString>("options");
-    QTest::addColumn<QVariant>("name");  // invalid: no name
+    QTest::addColumn<QVariant>("name"); // invalid: no name
     QTest::addColumn<QString>("ownerName");
     QTest::addColumn<qint64>("level");
     QTest::addColumn<double>("alpha");
-    QTest::addColumn<int>("pid");  // -1: the client's own pid
+    QTest::addColumn<int>("pid"); // -1: the client's own pid
     QTest::addColumn<bool>("exactBounds");
 
     const QString place = QStringLiteral(" x=210 y=130 w=320 h=240");
-    QTest::newRow("managed window") << "title=Notes_app class=notes,Notes" + place << QVariant("Notes app") << "Notes"
-                                    << qint64(0) << 1.0 << -1 << false;
-    QTest::newRow("no title") << "notitle class=a,Alpha" + place << QVariant() << "Alpha" << qint64(0) << 1.0 << -1 << false;
-    QTest::newRow("dialog") << "type=dialog" + place << QVariant("w") << "Testclient" << qint64(0) << 1.0 << -1 << false;
-    QTest::newRow("keep above") << "state=above" + place << QVariant("w") << "Testclient" << qint64(3) << 1.0 << -1 << false;
-    QTest::newRow("utility") << "type=utility" + place << QVariant("w") << "Testclient" << qint64(3) << 1.0 << -1 << false;
-    QTest::newRow("dock") << "type=dock" + place << QVariant("w") << "Testclient" << qint64(25) << 1.0 << -1 << false;
-    QTest::newRow("popup menu") << "override type=popup_menu" + place << QVariant("w") << "Testclient" << qint64(101)
-                                << 1.0 << -1 << true;
-    QTest::newRow("tooltip") << "override type=tooltip" + place << QVariant("w") << "Testclient" << qint64(101) << 1.0
-                             << -1 << true;
-    QTest::newRow("override without type") << "override" + place << QVariant("w") << "Testclient" << qint64(101) << 1.0
-                                           << -1 << true;
-    QTest::newRow("translucent") << "opacity=0.5" + place << QVariant("w") << "Testclient" << qint64(0) << 0.5 << -1
-                                 << false;
+    QTest::newRow("managed window") << "title=Notes_app class=notes,Notes" + place << QVariant("Notes app")
+                                    << "Notes" << qint64(0) << 1.0 << -1 << false;
+    QTest::newRow("no title") << "notitle class=a,Alpha" + place << QVariant() << "Alpha" << qint64(0) << 1.0
+                              << -1 << false;
+    QTest::newRow("dialog") << "type=dialog" + place << QVariant("w") << "Testclient" << qint64(0) << 1.0
+                            << -1 << false;
+    QTest::newRow("keep above") << "state=above" + place << QVariant("w") << "Testclient" << qint64(3) << 1.0
+                                << -1 << false;
+    QTest::newRow("utility") << "type=utility" + place << QVariant("w") << "Testclient" << qint64(3) << 1.0
+                             << -1 << false;
+    QTest::newRow("dock") << "type=dock" + place << QVariant("w") << "Testclient" << qint64(25) << 1.0 << -1
+                          << false;
+    QTest::newRow("popup menu") << "override type=popup_menu" + place << QVariant("w") << "Testclient"
+                                << qint64(101) << 1.0 << -1 << true;
+    QTest::newRow("tooltip") << "override type=tooltip" + place << QVariant("w") << "Testclient"
+                             << qint64(101) << 1.0 << -1 << true;
+    QTest::newRow("override without type")
+        << "override" + place << QVariant("w") << "Testclient" << qint64(101) << 1.0 << -1 << true;
+    QTest::newRow("translucent") << "opacity=0.5" + place << QVariant("w") << "Testclient" << qint64(0) << 0.5
+                                 << -1 << false;
     // Any client can declare any pid; the server knows the real one.
-    QTest::newRow("the server's pid wins over _NET_WM_PID") << "pid=4242" + place << QVariant("w") << "Testclient"
-                                                            << qint64(0) << 1.0 << -1 << false;
-    QTest::newRow("pid from X-Resource") << "nopid" + place << QVariant("w") << "Testclient" << qint64(0) << 1.0 << -1
-                                         << false;
-    QTest::newRow("owner from /proc without WM_CLASS") << "class=, override" + place << QVariant("w")
-                                                       << "umbrato-testcli" << qint64(101) << 1.0 << -1 << true;
+    QTest::newRow("the server's pid wins over _NET_WM_PID")
+        << "pid=4242" + place << QVariant("w") << "Testclient" << qint64(0) << 1.0 << -1 << false;
+    QTest::newRow("pid from X-Resource")
+        << "nopid" + place << QVariant("w") << "Testclient" << qint64(0) << 1.0 << -1 << false;
+    QTest::newRow("owner from /proc without WM_CLASS")
+        << "class=, override" + place << QVariant("w") << "umbrato-testcli" << qint64(101) << 1.0 << -1
+        << true;
 }
 
-void TestX11WindowServer::windowRecord() {
+void TestX11WindowServer::windowRecord()
+{
     QFETCH(QString, options);
     QFETCH(QVariant, name);
     QFETCH(QString, ownerName);
@@ -232,7 +250,8 @@ void TestX11WindowServer::windowRecord() {
     VERIFY_MIRROR(*server, x);
 }
 
-void TestX11WindowServer::attachedModalWindowHasNoName_data() {
+void TestX11WindowServer::attachedModalWindowHasNoName_data()
+{
     QTest::addColumn<QString>("options");
     QTest::addColumn<bool>("named");
     QTest::newRow("modal, attached to its window") << "type=dialog state=modal transient=main" << false;
@@ -240,7 +259,8 @@ void TestX11WindowServer::attachedModalWindowHasNoName_data() {
     QTest::newRow("modal, attached to none") << "type=dialog state=modal" << true;
 }
 
-void TestX11WindowServer::attachedModalWindowHasNoName() {
+void TestX11WindowServer::attachedModalWindowHasNoName()
+{
     QFETCH(QString, options);
     QFETCH(bool, named);
     XvfbSession x;
@@ -249,9 +269,11 @@ void TestX11WindowServer::attachedModalWindowHasNoName() {
     QVERIFY(server);
     auto *client = x.startClient();
     QVERIFY(client);
-    const auto main = client->open(QStringLiteral("main"), QStringLiteral("title=Main x=100 y=100 w=500 h=400"));
+    const auto main =
+        client->open(QStringLiteral("main"), QStringLiteral("title=Main x=100 y=100 w=500 h=400"));
     QVERIFY(main);
-    const auto sheet = client->open(QStringLiteral("sheet"), QStringLiteral("title=Sheet x=150 y=120 w=300 h=200 ") + options);
+    const auto sheet = client->open(QStringLiteral("sheet"),
+                                    QStringLiteral("title=Sheet x=150 y=120 w=300 h=200 ") + options);
     QVERIFY(sheet);
 
     VERIFY_MIRROR(*server, x);
@@ -266,7 +288,8 @@ void TestX11WindowServer::attachedModalWindowHasNoName() {
 
     // Attached later, by a property change, as a toolkit may do once the window is mapped.
     if (named && options.contains(QLatin1String("state=modal"))) {
-        const auto late = client->open(QStringLiteral("late"), QStringLiteral("title=Late type=dialog state=modal"));
+        const auto late =
+            client->open(QStringLiteral("late"), QStringLiteral("title=Late type=dialog state=modal"));
         QVERIFY(late);
         QTRY_VERIFY((d = record(server->onScreenWindows(), late->topLevel)) && d->name);
         QCOMPARE(client->command(QStringLiteral("transient late main")), QStringLiteral("ok"));
@@ -274,7 +297,8 @@ void TestX11WindowServer::attachedModalWindowHasNoName() {
     }
 }
 
-void TestX11WindowServer::mirrorAgreesWithFreshReads() {
+void TestX11WindowServer::mirrorAgreesWithFreshReads()
+{
     START_SERVER(x, server);
     std::vector<XvfbSession::Client *> clients{x.startClient(), x.startClient(), x.startClient()};
     for (auto *c : clients)
@@ -309,14 +333,31 @@ void TestX11WindowServer::mirrorAgreesWithFreshReads() {
             Open &o = open[random->bounded(int(open.size()))];
             QString command;
             switch (action) {
-            case 1: command = QStringLiteral("raise"); break;
-            case 2: command = QStringLiteral("lower"); break;
-            case 3: command = o.mapped ? QStringLiteral("unmap") : QStringLiteral("map"); o.mapped = !o.mapped; break;
-            case 4: command = QStringLiteral("title"); break;
-            case 5: command = QStringLiteral("move"); break;
-            case 6: command = QStringLiteral("opacity"); break;
-            case 7: command = QStringLiteral("close"); break;
-            default: command = QStringLiteral("panel"); break;
+            case 1:
+                command = QStringLiteral("raise");
+                break;
+            case 2:
+                command = QStringLiteral("lower");
+                break;
+            case 3:
+                command = o.mapped ? QStringLiteral("unmap") : QStringLiteral("map");
+                o.mapped = !o.mapped;
+                break;
+            case 4:
+                command = QStringLiteral("title");
+                break;
+            case 5:
+                command = QStringLiteral("move");
+                break;
+            case 6:
+                command = QStringLiteral("opacity");
+                break;
+            case 7:
+                command = QStringLiteral("close");
+                break;
+            default:
+                command = QStringLiteral("panel");
+                break;
             }
             if (command == QLatin1String("panel")) {
                 const auto list = server->onScreenWindows();
@@ -333,7 +374,11 @@ void TestX11WindowServer::mirrorAgreesWithFreshReads() {
             if (command == QLatin1String("title"))
                 line += QStringLiteral(" renamed %1").arg(step);
             else if (command == QLatin1String("move"))
-                line += QStringLiteral(" %1 %2 %3 %4").arg(random->bounded(1500)).arg(random->bounded(700)).arg(150).arg(120);
+                line += QStringLiteral(" %1 %2 %3 %4")
+                            .arg(random->bounded(1500))
+                            .arg(random->bounded(700))
+                            .arg(150)
+                            .arg(120);
             else if (command == QLatin1String("opacity"))
                 line += QStringLiteral(" 0.%1").arg(random->bounded(1, 10));
             QCOMPARE(o.client->command(line), QStringLiteral("ok"));
@@ -342,7 +387,8 @@ void TestX11WindowServer::mirrorAgreesWithFreshReads() {
         }
         // The window manager may still be acting on the request; the mirror must catch up.
         QString why;
-        QVERIFY2(mirrorCatchesUp(*server, x, &why), qPrintable(QStringLiteral("step %1 (%2): ").arg(step).arg(action) + why));
+        QVERIFY2(mirrorCatchesUp(*server, x, &why),
+                 qPrintable(QStringLiteral("step %1 (%2): ").arg(step).arg(action) + why));
         if (step % 10 == 9) {
             auto fresh = connectTo(x);
             QVERIFY(fresh);
@@ -353,7 +399,8 @@ void TestX11WindowServer::mirrorAgreesWithFreshReads() {
     QCOMPARE(server->resynchronisationCount(), startingResyncs);
 }
 
-void TestX11WindowServer::whatReadsCost() {
+void TestX11WindowServer::whatReadsCost()
+{
     START_SERVER(x, server);
     auto *client = x.startClient();
     QVERIFY(client && client->open(QStringLiteral("a")) && client->open(QStringLiteral("b")));
@@ -397,12 +444,13 @@ void TestX11WindowServer::whatReadsCost() {
     server->sync();
     server->onScreenWindows();
     QVERIFY(server->frontmostApplication());
-    QCOMPARE(server->roundTripCount() - beforeActivation, 2u);  // with the sync's own
+    QCOMPARE(server->roundTripCount() - beforeActivation, 2u); // with the sync's own
     QCOMPARE(server->listRebuildCount(), rebuilds + 1);
     VERIFY_MIRROR(*server, x);
 }
 
-void TestX11WindowServer::propertyChangesThatChangeNothing() {
+void TestX11WindowServer::propertyChangesThatChangeNothing()
+{
     START_SERVER(x, server);
     auto *client = x.startClient();
     QVERIFY(client);
@@ -422,7 +470,7 @@ void TestX11WindowServer::propertyChangesThatChangeNothing() {
     server->sync();
     QCOMPARE(describeAll(server->onScreenWindows()), before);
     QCOMPARE(server->listRebuildCount(), rebuilds);
-    QCOMPARE(server->roundTripCount() - roundTrips, 2u);  // the sync and the one read
+    QCOMPARE(server->roundTripCount() - roundTrips, 2u); // the sync and the one read
 
     // The hidden window comes back (in a new frame) with its new title.
     QCOMPARE(client->command(QStringLiteral("map b")), QStringLiteral("ok"));
@@ -433,27 +481,40 @@ void TestX11WindowServer::propertyChangesThatChangeNothing() {
     QVERIFY(describeAll(server->onScreenWindows()).join(u'\n').contains(QStringLiteral("name=\"Renamed\"")));
 }
 
-void TestX11WindowServer::frontApplication_data() {
-    QTest::addColumn<QString>("desktopFile");  // relative to applications/
+void TestX11WindowServer::frontApplication_data()
+{
+    QTest::addColumn<QString>("desktopFile"); // relative to applications/
     QTest::addColumn<QString>("desktopEntry");
     QTest::addColumn<QString>("windowClass");
     QTest::addColumn<QString>("bundleIdentifier");
     QTest::addColumn<QString>("localizedName");
 
-    QTest::newRow("StartupWMClass") << "org.example.Notes.desktop"
-                                    << "[Desktop Entry]\nType=Application\nName=Example Notes\nStartupWMClass=Notes\n"
-                                    << "notes,Notes" << "org.example.Notes" << "Example Notes";
+    QTest::newRow("StartupWMClass")
+        << "org.example.Notes.desktop"
+        << "[Desktop Entry]\nType=Application\nName=Example Notes\nStartupWMClass=Notes\n"
+        << "notes,Notes"
+        << "org.example.Notes"
+        << "Example Notes";
     QTest::newRow("file named after the class") << "kitchen/timer.desktop"
                                                 << "[Desktop Entry]\nType=Application\nName=Timer\n"
-                                                << "kitchen-timer,Kitchen-Timer" << "kitchen-timer" << "Timer";
-    QTest::newRow("no entry") << "other.desktop" << "[Desktop Entry]\nType=Application\nName=Other\n"
-                              << "spreadsheet,Spreadsheet" << "Spreadsheet" << "Spreadsheet";
-    QTest::newRow("hidden entry") << "org.example.Notes.desktop"
-                                  << "[Desktop Entry]\nType=Application\nName=Notes\nStartupWMClass=Notes\nHidden=true\n"
-                                  << "notes,Notes" << "Notes" << "Notes";
+                                                << "kitchen-timer,Kitchen-Timer"
+                                                << "kitchen-timer"
+                                                << "Timer";
+    QTest::newRow("no entry") << "other.desktop"
+                              << "[Desktop Entry]\nType=Application\nName=Other\n"
+                              << "spreadsheet,Spreadsheet"
+                              << "Spreadsheet"
+                              << "Spreadsheet";
+    QTest::newRow("hidden entry")
+        << "org.example.Notes.desktop"
+        << "[Desktop Entry]\nType=Application\nName=Notes\nStartupWMClass=Notes\nHidden=true\n"
+        << "notes,Notes"
+        << "Notes"
+        << "Notes";
 }
 
-void TestX11WindowServer::frontApplication() {
+void TestX11WindowServer::frontApplication()
+{
     QFETCH(QString, desktopFile);
     QFETCH(QString, desktopEntry);
     QFETCH(QString, windowClass);
@@ -496,7 +557,8 @@ void TestX11WindowServer::frontApplication() {
     QTRY_COMPARE(server->activeApplicationIdentity().pid, other->pid());
 }
 
-void TestX11WindowServer::frontApplicationIsNamedAsTheRunningApplicationsNameIt() {
+void TestX11WindowServer::frontApplicationIsNamedAsTheRunningApplicationsNameIt()
+{
     XvfbSession x;
     QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
     auto server = connectTo(x);
@@ -520,7 +582,8 @@ void TestX11WindowServer::frontApplicationIsNamedAsTheRunningApplicationsNameIt(
     }
 }
 
-void TestX11WindowServer::activationRaisesAllWindowsOfTheProcess() {
+void TestX11WindowServer::activationRaisesAllWindowsOfTheProcess()
+{
     START_SERVER(x, server);
     auto *a = x.startClient();
     auto *b = x.startClient();
@@ -551,12 +614,14 @@ void TestX11WindowServer::activationRaisesAllWindowsOfTheProcess() {
     QCOMPARE(frontToBack(x), arranged);
 }
 
-void TestX11WindowServer::screensFollowMonitors() {
+void TestX11WindowServer::screensFollowMonitors()
+{
     START_SERVER(x, server);
     int posted = 0;
     auto &centre = platform::NotificationCenter::defaultCenter();
-    const auto token = centre.addObserver(QString::fromLatin1(platform::kScreenParametersDidChangeNotification), nullptr,
-                                          [&](const platform::Notification &) { ++posted; });
+    const auto token =
+        centre.addObserver(QString::fromLatin1(platform::kScreenParametersDidChangeNotification), nullptr,
+                           [&](const platform::Notification &) { ++posted; });
 
     QCOMPARE(server->screens().size(), 1);
     QCOMPARE(server->screens().at(0).frame, QRect(0, 0, 2560, 1024));
@@ -590,7 +655,8 @@ void TestX11WindowServer::screensFollowMonitors() {
     centre.removeObserver(token);
 }
 
-void TestX11WindowServer::panelOrdering() {
+void TestX11WindowServer::panelOrdering()
+{
     START_SERVER(x, server);
     auto *client = x.startClient();
     QVERIFY(client);
@@ -664,7 +730,8 @@ void TestX11WindowServer::panelOrdering() {
     QVERIFY(!panel->isVisible());
 
     // With a desktop window, number 0 means just above it: the desktop stays the background.
-    const auto desktopWindow = client->open(QStringLiteral("desktop"), QStringLiteral("type=desktop x=0 y=0 w=2560 h=1024"));
+    const auto desktopWindow =
+        client->open(QStringLiteral("desktop"), QStringLiteral("type=desktop x=0 y=0 w=2560 h=1024"));
     QVERIFY(desktopWindow);
     server->sync();
     panel->orderBelow(0);
@@ -681,7 +748,8 @@ void TestX11WindowServer::panelOrdering() {
     VERIFY_MIRROR(*server, x);
 }
 
-void TestX11WindowServer::panelsDoNotSwapBelowOneWindow() {
+void TestX11WindowServer::panelsDoNotSwapBelowOneWindow()
+{
     START_SERVER(x, server);
     auto *client = x.startClient();
     QVERIFY(client);
@@ -705,11 +773,13 @@ void TestX11WindowServer::panelsDoNotSwapBelowOneWindow() {
     QCOMPARE(frontToBack(x), settled);
 }
 
-void TestX11WindowServer::panelLetsClicksThrough() {
+void TestX11WindowServer::panelLetsClicksThrough()
+{
     START_SERVER(x, server);
     auto *client = x.startClient();
     QVERIFY(client);
-    QVERIFY(client->open(QStringLiteral("below"), QStringLiteral("override type=normal x=100 y=100 w=400 h=300")));
+    QVERIFY(client->open(QStringLiteral("below"),
+                         QStringLiteral("override type=normal x=100 y=100 w=400 h=300")));
     auto panel = server->createPanel(QRect(0, 0, 2560, 1024));
     panel->setBackgroundColor(Qt::black);
     panel->setAlphaValue(0.5);
@@ -719,19 +789,22 @@ void TestX11WindowServer::panelLetsClicksThrough() {
     server->flush();
     QTRY_COMPARE(frontToBack(x).value(0), quint32(panel->windowNumber()));
 
-    QVERIFY(x.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("250"), QStringLiteral("250"),
-                                              QStringLiteral("click"), QStringLiteral("1")}));
+    QVERIFY(x.run(QStringLiteral("xdotool"),
+                  {QStringLiteral("mousemove"), QStringLiteral("250"), QStringLiteral("250"),
+                   QStringLiteral("click"), QStringLiteral("1")}));
     QTRY_COMPARE(client->command(QStringLiteral("clicks below")), QStringLiteral("1"));
 }
 
-void TestX11WindowServer::panelTintShowsWithCompositor() {
+void TestX11WindowServer::panelTintShowsWithCompositor()
+{
     XvfbSession x({.compositor = true});
     QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
     auto server = connectTo(x);
     QVERIFY(server);
     auto *client = x.startClient();
     QVERIFY(client);
-    QVERIFY(client->open(QStringLiteral("white"), QStringLiteral("override type=normal color=ffffff x=0 y=0 w=1000 h=800")));
+    QVERIFY(client->open(QStringLiteral("white"),
+                         QStringLiteral("override type=normal color=ffffff x=0 y=0 w=1000 h=800")));
     auto panel = server->createPanel(QRect(200, 200, 400, 300));
     panel->setBackgroundColor(QColor(0, 0, 255));
     panel->setAlphaValue(0.5);
@@ -743,9 +816,11 @@ void TestX11WindowServer::panelTintShowsWithCompositor() {
     const QRgb tinted = qRgb(128, 128, 255);
     QTRY_VERIFY_WITH_TIMEOUT(near(x.screenshot().pixel(400, 350), tinted), 10000);
     const QImage shot = x.screenshot();
-    for (const QPoint p : {QPoint(190, 350), QPoint(610, 350), QPoint(400, 505), QPoint(605, 505), QPoint(400, 195)})
+    for (const QPoint p :
+         {QPoint(190, 350), QPoint(610, 350), QPoint(400, 505), QPoint(605, 505), QPoint(400, 195)})
         QVERIFY2(near(shot.pixel(p), qRgb(255, 255, 255), 2),
-                 qPrintable(QStringLiteral("pixel at %1,%2 is %3").arg(p.x()).arg(p.y()).arg(shot.pixel(p), 0, 16)));
+                 qPrintable(
+                     QStringLiteral("pixel at %1,%2 is %3").arg(p.x()).arg(p.y()).arg(shot.pixel(p), 0, 16)));
 
     // A new opacity and colour show without any ordering.
     panel->setBackgroundColor(QColor(255, 0, 0));
@@ -754,7 +829,8 @@ void TestX11WindowServer::panelTintShowsWithCompositor() {
     QTRY_VERIFY_WITH_TIMEOUT(near(x.screenshot().pixel(400, 350), qRgb(255, 191, 191)), 10000);
 }
 
-void TestX11WindowServer::burstOfWindowsWhileReading() {
+void TestX11WindowServer::burstOfWindowsWhileReading()
+{
     START_SERVER(x, server);
     auto *client = x.startClient();
     auto *steady = x.startClient();
@@ -783,21 +859,24 @@ void TestX11WindowServer::burstOfWindowsWhileReading() {
     QTRY_COMPARE(describeAll(server->onScreenWindows()), describeAll(fresh->onScreenWindows()));
 }
 
-void TestX11WindowServer::noDisplayGivesNoServer() {
+void TestX11WindowServer::noDisplayGivesNoServer()
+{
     QVERIFY(!X11WindowServer::open(QStringLiteral(":65000")));
 }
 
-void TestX11WindowServer::sessionWithCompositorAndTray() {
+void TestX11WindowServer::sessionWithCompositorAndTray()
+{
     QList<qint64> pids;
     {
         XvfbSession x({.compositor = true, .tray = true});
         QVERIFY2(x.isRunning(), qPrintable(x.errorString()));
         QByteArray check;
-        QVERIFY(x.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, &check));
+        QVERIFY(x.run(QStringLiteral("xprop"),
+                      {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, &check));
         QVERIFY2(check.contains("window id"), check.constData());
         QCOMPARE(x.screenshot().size(), QSize(2560, 1024));
         pids = x.processIds();
-        QCOMPARE(pids.size(), 4);  // Xvfb, openbox, picom, trayer
+        QCOMPARE(pids.size(), 4); // Xvfb, openbox, picom, trayer
         for (const qint64 pid : pids)
             QVERIFY(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)));
     }

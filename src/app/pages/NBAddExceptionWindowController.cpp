@@ -4,8 +4,8 @@
 #include "app/QMShellServices.h"
 #include "app/pages/QMTableCells.h"
 #include "engine/RHAppExceptionManager.h"
-#include "kit/support/ArrayUtilities.h"
 #include "kit/controllers/Sheets.h"
+#include "kit/support/ArrayUtilities.h"
 #include "kit/tables/TRButtonTableCellView.h"
 #include "kit/tables/TableCellView.h"
 #include "kit/tables/TableColumn.h"
@@ -16,7 +16,7 @@
 
 namespace {
 constexpr char kTagProperty[] = "tag";
-}  // namespace
+} // namespace
 
 void NBAddExceptionWindowController::awakeFromNib()
 {
@@ -26,7 +26,8 @@ void NBAddExceptionWindowController::awakeFromNib()
 
 void NBAddExceptionWindowController::windowDidLoad()
 {
-    if (const std::optional<QVariantList> list = kit::tr_arrayFromPropertyListWithName(QStringLiteral("ExceptionIgnoreList"))) {
+    if (const std::optional<QVariantList> list =
+            kit::tr_arrayFromPropertyListWithName(QStringLiteral("ExceptionIgnoreList"))) {
         QStringList names;
         for (const QVariant &element : *list) {
             if (element.typeId() == QMetaType::QString)
@@ -37,8 +38,10 @@ void NBAddExceptionWindowController::windowDidLoad()
     m_existingBlacklist = QMShellServices::current().exceptions().apps();
     m_checkedApplications.clear();
     if (m_tableView) {
-        m_checkBoxTableColumn = m_tableView->tableColumnWithIdentifier(QString::fromLatin1(kCheckBoxColumnIdentifier));
-        m_nameTableColumn = m_tableView->tableColumnWithIdentifier(QString::fromLatin1(kNameColumnIdentifier));
+        m_checkBoxTableColumn =
+            m_tableView->tableColumnWithIdentifier(QString::fromLatin1(kCheckBoxColumnIdentifier));
+        m_nameTableColumn =
+            m_tableView->tableColumnWithIdentifier(QString::fromLatin1(kNameColumnIdentifier));
         // The box needs no more room than itself; the name column, the last, takes the rest.
         if (m_checkBoxTableColumn)
             m_checkBoxTableColumn->setWidth(app::checkBoxCellWidth());
@@ -63,7 +66,8 @@ void NBAddExceptionWindowController::updateRunningApplications()
     for (const RunningApplication &app : std::as_const(all)) {
         if (app.activationPolicy != platform::ActivationPolicyRegular || appIsBlacklisted(app))
             continue;
-        if (m_ignoredApps && (m_ignoredApps->contains(*app.localizedName) || m_ignoredApps->contains(*app.bundleIdentifier)))
+        if (m_ignoredApps &&
+            (m_ignoredApps->contains(*app.localizedName) || m_ignoredApps->contains(*app.bundleIdentifier)))
             continue;
         kept.append(app);
     }
@@ -72,10 +76,12 @@ void NBAddExceptionWindowController::updateRunningApplications()
 
 bool NBAddExceptionWindowController::appIsBlacklisted(const RunningApplication &application) const
 {
-    return std::any_of(m_existingBlacklist.cbegin(), m_existingBlacklist.cend(), [&](const RHBlacklistedAppPtr &entry) {
-        return entry && ((application.bundleIdentifier && entry->bundle() == *application.bundleIdentifier) ||
-                         (application.localizedName && entry->name() == *application.localizedName));
-    });
+    return std::any_of(
+        m_existingBlacklist.cbegin(), m_existingBlacklist.cend(), [&](const RHBlacklistedAppPtr &entry) {
+            return entry &&
+                   ((application.bundleIdentifier && entry->bundle() == *application.bundleIdentifier) ||
+                    (application.localizedName && entry->name() == *application.localizedName));
+        });
 }
 
 std::optional<QList<NBAddExceptionWindowController::RunningApplication>>
@@ -87,8 +93,9 @@ NBAddExceptionWindowController::blacklistedApps() const
     for (auto it = m_checkedApplications.cbegin(); it != m_checkedApplications.cend(); ++it) {
         if (!it.value())
             continue;
-        const auto found = std::find_if(m_runningApplications.cbegin(), m_runningApplications.cend(),
-                                        [&](const RunningApplication &app) { return app.bundleIdentifier == it.key(); });
+        const auto found =
+            std::find_if(m_runningApplications.cbegin(), m_runningApplications.cend(),
+                         [&](const RunningApplication &app) { return app.bundleIdentifier == it.key(); });
         if (found != m_runningApplications.cend())
             ticked.append(*found);
     }
@@ -117,8 +124,8 @@ QWidget *NBAddExceptionWindowController::tableView_viewForTableColumn_row(kit::T
             connect(button, &QAbstractButton::clicked, this, [this, button] { didToggleChecked(button); });
         }
     } else if (column == m_nameTableColumn) {
-        app::setCellTextAndImage(qobject_cast<kit::TableCellView *>(view), app.localizedName.value_or(QString()),
-                                 app.icon);
+        app::setCellTextAndImage(qobject_cast<kit::TableCellView *>(view),
+                                 app.localizedName.value_or(QString()), app.icon);
     }
     return view;
 }
@@ -159,7 +166,8 @@ void NBAddExceptionWindowController::add(QObject *)
     for (const RunningApplication &app : *ticked) {
         if (exceptions.blacklistedAppWithBundle(*app.bundleIdentifier))
             continue;
-        exceptions.addBlackListedApp(RHBlacklistedApp::appWithName_bundle_icon(*app.localizedName, *app.bundleIdentifier, app.icon));
+        exceptions.addBlackListedApp(
+            RHBlacklistedApp::appWithName_bundle_icon(*app.localizedName, *app.bundleIdentifier, app.icon));
     }
     if (m_completionBlock)
         m_completionBlock();
@@ -182,7 +190,7 @@ void NBAddExceptionWindowController::endSheet()
 }
 
 void NBAddExceptionWindowController::didEndSheet_returnCode_contextInfo(QWidget *sheet, qint64 returnCode,
-                                                                       void *contextInfo)
+                                                                        void *contextInfo)
 {
     TRWindowController::didEndSheet_returnCode_contextInfo(sheet, returnCode, contextInfo);
     // Without this the page would hold the sheet, and the main window would stay, for good.

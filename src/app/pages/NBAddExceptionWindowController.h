@@ -48,7 +48,8 @@ public:
     void didEndSheet_returnCode_contextInfo(QWidget *sheet, qint64 returnCode, void *contextInfo) override;
 
     int numberOfRowsInTableView(kit::TableView *tableView) override;
-    QWidget *tableView_viewForTableColumn_row(kit::TableView *tableView, kit::TableColumn *column, int row) override;
+    QWidget *tableView_viewForTableColumn_row(kit::TableView *tableView, kit::TableColumn *column,
+                                              int row) override;
 
     std::function<void()> completionBlock() const { return m_completionBlock; }
     void setCompletionBlock(std::function<void()> block) { m_completionBlock = std::move(block); }

@@ -21,7 +21,8 @@ void QMAboutModule::setAppNameAndVersion()
     }
     if (m_appVersionLabel) {
         m_appVersionLabel->setTextFormat(Qt::PlainText);
-        m_appVersionLabel->setText(QStringLiteral("Version %1").arg(QString::fromUtf8(build::kShortVersionString)));
+        m_appVersionLabel->setText(
+            QStringLiteral("Version %1").arg(QString::fromUtf8(build::kShortVersionString)));
     }
 }
 

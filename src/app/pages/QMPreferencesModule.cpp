@@ -24,7 +24,7 @@ void setOn(QAbstractButton *button, bool on)
     if (button)
         button->setChecked(on);
 }
-}  // namespace
+} // namespace
 
 QMPreferencesModule::~QMPreferencesModule()
 {
@@ -125,7 +125,8 @@ void QMPreferencesModule::showDockIconDidChange(QObject *sender)
 
 void QMPreferencesModule::screenHighlightDidChange(QObject *)
 {
-    const TRScreenMode mode = isOn(m_screenHighlightCheckbox) ? TRScreenModeMainScreen : TRScreenModeAllScreens;
+    const TRScreenMode mode =
+        isOn(m_screenHighlightCheckbox) ? TRScreenModeMainScreen : TRScreenModeAllScreens;
     QMShellServices::current().defaults().setScreenMode(mode);
     QMShellServices::current().isolator().setScreenMode(mode);
 }

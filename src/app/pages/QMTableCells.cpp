@@ -17,7 +17,7 @@ namespace app {
 namespace {
 constexpr int kIconSide = 24;
 constexpr int kMargin = 4;
-}  // namespace
+} // namespace
 
 TRTableCellView *makeImageAndTextCell()
 {
@@ -57,12 +57,14 @@ int checkBoxCellWidth()
 
 void registerImageAndTextCell(kit::TableView *table, const QString &identifier)
 {
-    table->registerCellFactory_forIdentifier([](QObject *) -> QWidget * { return makeImageAndTextCell(); }, identifier);
+    table->registerCellFactory_forIdentifier([](QObject *) -> QWidget * { return makeImageAndTextCell(); },
+                                             identifier);
 }
 
 void registerCheckBoxCell(kit::TableView *table, const QString &identifier)
 {
-    table->registerCellFactory_forIdentifier([](QObject *) -> QWidget * { return makeCheckBoxCell(); }, identifier);
+    table->registerCellFactory_forIdentifier([](QObject *) -> QWidget * { return makeCheckBoxCell(); },
+                                             identifier);
 }
 
 void setCellTextAndImage(kit::TableCellView *cell, const QString &text, const QImage &image)
@@ -83,4 +85,4 @@ void setCellTextAndImage(kit::TableCellView *cell, const QString &text, const QI
     }
 }
 
-}  // namespace app
+} // namespace app

@@ -13,7 +13,7 @@ class TRTableCellView;
 namespace kit {
 class TableCellView;
 class TableView;
-}  // namespace kit
+} // namespace kit
 
 namespace app {
 
@@ -31,4 +31,4 @@ void registerCheckBoxCell(kit::TableView *table, const QString &identifier);
 // Fills a cell's text field with plain text and its image view with the image (none for null).
 void setCellTextAndImage(kit::TableCellView *cell, const QString &text, const QImage &image);
 
-}  // namespace app
+} // namespace app

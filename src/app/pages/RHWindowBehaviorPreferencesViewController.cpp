@@ -1,8 +1,8 @@
 // The App Exceptions page.
 #include "app/pages/RHWindowBehaviorPreferencesViewController.h"
 
-#include "app/pages/NBAddExceptionWindowController.h"
 #include "app/QMShellServices.h"
+#include "app/pages/NBAddExceptionWindowController.h"
 #include "app/pages/QMTableCells.h"
 #include "engine/QMUserDefaults.h"
 #include "engine/RHAppExceptionManager.h"
@@ -29,7 +29,8 @@ void RHWindowBehaviorPreferencesViewController::tr_viewDidLoad()
     if (m_hidingDropdown) {
         // The engine takes any value but 1 as 0; a stored value without an item shows as that.
         const qint64 stored = QMShellServices::current().defaults().windowHidingBehavior();
-        m_hidingDropdown->setCurrentIndex(stored >= 0 && stored < m_hidingDropdown->count() ? int(stored) : 0);
+        m_hidingDropdown->setCurrentIndex(stored >= 0 && stored < m_hidingDropdown->count() ? int(stored)
+                                                                                            : 0);
     }
     reloadData();
 }
@@ -46,12 +47,14 @@ int RHWindowBehaviorPreferencesViewController::numberOfRowsInTableView(kit::Tabl
     return int(m_apps.size());
 }
 
-QWidget *RHWindowBehaviorPreferencesViewController::tableView_viewForTableColumn_row(kit::TableView *tableView,
-                                                                                     kit::TableColumn *column, int row)
+QWidget *
+RHWindowBehaviorPreferencesViewController::tableView_viewForTableColumn_row(kit::TableView *tableView,
+                                                                            kit::TableColumn *column, int row)
 {
     QWidget *view = tableView->makeViewWithIdentifier_owner(column->identifier(), nullptr);
     if (row >= 0 && row < m_apps.size() && m_apps.at(row))
-        app::setCellTextAndImage(qobject_cast<kit::TableCellView *>(view), m_apps.at(row)->name(), m_apps.at(row)->icon());
+        app::setCellTextAndImage(qobject_cast<kit::TableCellView *>(view), m_apps.at(row)->name(),
+                                 m_apps.at(row)->icon());
     return view;
 }
 
@@ -78,7 +81,8 @@ void RHWindowBehaviorPreferencesViewController::removeException(QObject *)
     reloadData();
 }
 
-void RHWindowBehaviorPreferencesViewController::setMainWindowCanHide(QObject *mainWindowController, bool canHide)
+void RHWindowBehaviorPreferencesViewController::setMainWindowCanHide(QObject *mainWindowController,
+                                                                     bool canHide)
 {
     if (mainWindowController)
         mainWindowController->setProperty("canHide", canHide);

@@ -42,7 +42,8 @@ public:
     void reloadData();
 
     int numberOfRowsInTableView(kit::TableView *tableView) override;
-    QWidget *tableView_viewForTableColumn_row(kit::TableView *tableView, kit::TableColumn *column, int row) override;
+    QWidget *tableView_viewForTableColumn_row(kit::TableView *tableView, kit::TableColumn *column,
+                                              int row) override;
     void tableViewSelectionDidChange(kit::TableView *tableView) override;
 
     kit::TableView *tableView() const { return m_tableView; }

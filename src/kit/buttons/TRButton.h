@@ -2,9 +2,9 @@
 // records the hover in its TRButtonCell.
 #pragma once
 
-#include "kit/controllers/KitRegistry.h"
 #include "kit/buttons/TRButtonCell.h"
 #include "kit/buttons/TrackingArea.h"
+#include "kit/controllers/KitRegistry.h"
 
 #include <QPointer>
 #include <QPushButton>

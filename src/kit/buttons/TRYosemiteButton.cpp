@@ -1,9 +1,9 @@
 // TRYosemiteButton: press and release through its cell, the enabled look, the hover cursor.
 #include "kit/buttons/TRYosemiteButton.h"
 
-#include "kit/support/KitLogging.h"
 #include "kit/buttons/PointerCursor.h"
 #include "kit/buttons/TRYosemiteButtonCell.h"
+#include "kit/support/KitLogging.h"
 #include "kit/views/ViewAlpha.h"
 
 #include <QMouseEvent>

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "kit/buttons/ButtonCell.h"
-#include "kit/controllers/KitRegistry.h"
 #include "kit/buttons/TrackingArea.h"
+#include "kit/controllers/KitRegistry.h"
 
 #include <QPointer>
 #include <QPushButton>

@@ -2,35 +2,35 @@
 // static library drops self-registering objects that nothing references.
 #include "kit/controllers/KitRegistry.h"
 
+#include "kit/buttons/TRButton.h"
+#include "kit/buttons/TRYosemiteButton.h"
+#include "kit/switch/HYSwitchView.h"
 #include "kit/tables/BQTableView.h"
 #include "kit/tables/EJColorWell.h"
-#include "kit/switch/HYSwitchView.h"
-#include "kit/buttons/TRButton.h"
 #include "kit/tables/TRButtonTableCellView.h"
 #include "kit/tables/TRDetailTableCellView.h"
 #include "kit/tables/TREnabledTextField.h"
-#include "kit/views/TRGradientView.h"
-#include "kit/views/TRNoScrollView.h"
 #include "kit/tables/TRTableCellView.h"
 #include "kit/tables/TRTableTextField.h"
+#include "kit/tables/TableCellView.h"
+#include "kit/tables/TableView.h"
+#include "kit/tables/TextField.h"
+#include "kit/views/TRGradientView.h"
+#include "kit/views/TRNoScrollView.h"
 #include "kit/views/TRTintedVisualEffectView.h"
 #include "kit/views/TRTitleBarView.h"
 #include "kit/views/TRView.h"
 #include "kit/views/TRVisualEffectView.h"
-#include "kit/buttons/TRYosemiteButton.h"
 #include "kit/windows/TRYosemiteWindow.h"
-#include "kit/tables/TableCellView.h"
-#include "kit/tables/TableView.h"
-#include "kit/tables/TextField.h"
 
 #include <QWidget>
 
 namespace kit {
 
-template <typename T>
-static void add(const char *name)
+template <typename T> static void add(const char *name)
 {
-    registerWidgetClass(QString::fromLatin1(name), [](QWidget *parent) -> QWidget * { return new T(parent); });
+    registerWidgetClass(QString::fromLatin1(name),
+                        [](QWidget *parent) -> QWidget * { return new T(parent); });
 }
 
 void registerKitClasses()
@@ -59,4 +59,4 @@ void registerKitClasses()
     add<HYSwitchView>("HYSwitchView");
 }
 
-}  // namespace kit
+} // namespace kit

@@ -12,12 +12,12 @@ QHash<QString, WidgetFactory> &factories()
     static QHash<QString, WidgetFactory> table;
     static bool builtinsRegistered = false;
     if (!builtinsRegistered) {
-        builtinsRegistered = true;  // before the call: registerKitClasses() re-enters here
+        builtinsRegistered = true; // before the call: registerKitClasses() re-enters here
         registerKitClasses();
     }
     return table;
 }
-}  // namespace
+} // namespace
 
 void registerWidgetClass(const QString &className, WidgetFactory factory)
 {
@@ -40,4 +40,4 @@ QStringList registeredWidgetClasses()
     return factories().keys();
 }
 
-}  // namespace kit
+} // namespace kit

@@ -34,4 +34,4 @@ QStringList registeredWidgetClasses();
 // Registers every widget class of the kit; called once, lazily, by the functions above.
 void registerKitClasses();
 
-}  // namespace kit
+} // namespace kit

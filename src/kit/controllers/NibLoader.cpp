@@ -1,9 +1,9 @@
 // The interface-file loader on QUiLoader.
 #include "kit/controllers/NibLoader.h"
 
-#include "kit/support/KitLogging.h"
 #include "kit/controllers/KitRegistry.h"
 #include "kit/controllers/ResponderChain.h"
+#include "kit/support/KitLogging.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -147,7 +147,8 @@ public:
                 const QString targetName = pair.section(QLatin1Char('='), 1).trimmed();
                 QObject *value = resolve(targetName);
                 if (!value || !bindOutlet(object, outlet.toLatin1(), value))
-                    warn(QStringLiteral("cannot bind outlet %1 of %2 to %3").arg(outlet, describe(object), targetName));
+                    warn(QStringLiteral("cannot bind outlet %1 of %2 to %3")
+                             .arg(outlet, describe(object), targetName));
             }
         }
     }
@@ -203,12 +204,15 @@ private:
     static QString describe(const QObject *object)
     {
         const QString name = object->objectName();
-        return QString::fromLatin1(object->metaObject()->className())
-            + (name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(name));
+        return QString::fromLatin1(object->metaObject()->className()) +
+               (name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(name));
     }
 
     // One line for each slip in the wiring: an outlet or action named in the file that binds to nothing.
-    void warn(const QString &what) const { qCWarning(lcKit).noquote() << m_file + QStringLiteral(": ") + what; }
+    void warn(const QString &what) const
+    {
+        qCWarning(lcKit).noquote() << m_file + QStringLiteral(": ") + what;
+    }
 
     QString m_file;
     QPointer<QObject> m_owner;
@@ -217,7 +221,7 @@ private:
     QHash<QString, QPointer<QObject>> m_byName;
 };
 
-}  // namespace
+} // namespace
 
 QString nibPath(const QString &name)
 {
@@ -257,7 +261,8 @@ QWidget *NibLoader::createWidget(const QString &className, QWidget *parent, cons
     return QUiLoader::createWidget(className, parent, name);
 }
 
-QWidget *NibLoader::load(const QString &name, QWidget *parent, const std::function<void(QWidget *)> &beforeAwake)
+QWidget *NibLoader::load(const QString &name, QWidget *parent,
+                         const std::function<void(QWidget *)> &beforeAwake)
 {
     QFile file(nibPath(name));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -286,6 +291,6 @@ QWidget *NibLoader::loadNib(const QString &name, QObject *owner, QWidget *parent
     return loader.load(name, parent, beforeAwake);
 }
 
-}  // namespace kit
+} // namespace kit
 
 #include "NibLoader.moc"

@@ -58,4 +58,4 @@ private:
     QPointer<QObject> m_owner;
 };
 
-}  // namespace kit
+} // namespace kit

@@ -43,7 +43,7 @@ QMetaMethod actionMethod(const QObject *receiver, const QString &selector, const
         return {};
     const QByteArray name = methodNameForSelector(selector).toLatin1();
     const QMetaObject *meta = receiver->metaObject();
-    for (int i = meta->methodCount() - 1; i >= 0; --i) {  // most derived first
+    for (int i = meta->methodCount() - 1; i >= 0; --i) { // most derived first
         const QMetaMethod method = meta->method(i);
         if (method.methodType() != QMetaMethod::Slot && method.methodType() != QMetaMethod::Method)
             continue;
@@ -62,7 +62,7 @@ QWidget *senderWidget(const QObject *sender)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 QString methodNameForSelector(const QString &selector)
 {
@@ -157,6 +157,6 @@ QObject *applicationDelegate()
     return delegateSlot().data();
 }
 
-}  // namespace kit
+} // namespace kit
 
 #include "ResponderChain.moc"

@@ -44,4 +44,4 @@ QObject *controllerForWidget(const QWidget *widget);
 void setApplicationDelegate(QObject *delegate);
 QObject *applicationDelegate();
 
-}  // namespace kit
+} // namespace kit

@@ -34,12 +34,12 @@ public:
     {
         auto sheet = qobject_cast<QWidget *>(parent());
         if (!sheet)
-            return;  // already ended
+            return; // already ended
         SheetDidEnd didEnd = std::move(m_didEnd);
         sheet->removeEventFilter(this);
         disconnect(sheet, nullptr, this, nullptr);
         deleteLater();
-        setParent(nullptr);  // no longer found as the sheet's session
+        setParent(nullptr); // no longer found as the sheet's session
         if (didEnd)
             didEnd(sheet, returnCode);
         giveKeyBackToParent(sheet);
@@ -91,10 +91,10 @@ QRect sheetRect(QWidget *sheet, QWidget *parent)
     if (QObject *controller = controllerForWidget(parent)) {
         QRect moved = rect;
         const QMetaObject *meta = controller->metaObject();
-        if (meta->indexOfMethod("window_willPositionSheet_usingRect(QWidget*,QWidget*,QRect)") >= 0
-            && QMetaObject::invokeMethod(controller, "window_willPositionSheet_usingRect", Qt::DirectConnection,
-                                         Q_RETURN_ARG(QRect, moved), Q_ARG(QWidget *, parent),
-                                         Q_ARG(QWidget *, sheet), Q_ARG(QRect, rect))) {
+        if (meta->indexOfMethod("window_willPositionSheet_usingRect(QWidget*,QWidget*,QRect)") >= 0 &&
+            QMetaObject::invokeMethod(controller, "window_willPositionSheet_usingRect", Qt::DirectConnection,
+                                      Q_RETURN_ARG(QRect, moved), Q_ARG(QWidget *, parent),
+                                      Q_ARG(QWidget *, sheet), Q_ARG(QRect, rect))) {
             rect = moved;
         }
     }
@@ -120,11 +120,11 @@ Qt::WindowFlags sheetFlags(Qt::WindowFlags flags)
     const Qt::WindowFlags buttons = Qt::WindowMinMaxButtonsHint | Qt::WindowFullscreenButtonHint |
                                     Qt::WindowContextHelpButtonHint | Qt::WindowCloseButtonHint |
                                     Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
-    return (flags & ~(Qt::WindowType_Mask | buttons)) | Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    return (flags & ~(Qt::WindowType_Mask | buttons)) | Qt::Dialog | Qt::CustomizeWindowHint |
+           Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 }
 
-}  // namespace
+} // namespace
 
 void beginSheet(QWidget *sheet, QWidget *parent, SheetDidEnd didEnd)
 {
@@ -185,6 +185,6 @@ QWidget *attachedSheet(const QWidget *parent)
     return nullptr;
 }
 
-}  // namespace kit
+} // namespace kit
 
 #include "Sheets.moc"

@@ -32,4 +32,4 @@ bool isSheet(const QWidget *window);
 // The sheet attached to `parent`, or nullptr.
 QWidget *attachedSheet(const QWidget *parent);
 
-}  // namespace kit
+} // namespace kit

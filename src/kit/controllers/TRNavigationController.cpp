@@ -1,10 +1,10 @@
 // The navigation controller: a stack of view controllers, pushed and popped with a sideways slide.
 #include "kit/controllers/TRNavigationController.h"
 
-#include "kit/support/AnimationContext.h"
-#include "kit/support/KitLogging.h"
 #include "kit/controllers/TRViewController.h"
 #include "kit/controllers/TRWindowController.h"
+#include "kit/support/AnimationContext.h"
+#include "kit/support/KitLogging.h"
 #include "kit/windows/WindowHelpers.h"
 
 #include <QDebug>
@@ -17,8 +17,7 @@ constexpr int kViewWidthSizable = 1 << 1;
 constexpr int kViewHeightSizable = 1 << 4;
 constexpr char kAutoresizingMaskProperty[] = "tr.autoresizingMask";
 
-template <typename T>
-QString describe(const T &value)
+template <typename T> QString describe(const T &value)
 {
     QString text;
     QDebug(&text).nospace() << value;
@@ -34,7 +33,7 @@ QAbstractAnimation *runningFrameAnimation(QWidget *window)
     }
     return nullptr;
 }
-}  // namespace
+} // namespace
 
 TRNavigationController::TRNavigationController(QObject *parent) : QObject(parent) {}
 
@@ -94,7 +93,8 @@ void TRNavigationController::setViewControllerStack(const QList<TRViewController
 
 void TRNavigationController::compact()
 {
-    m_viewControllerStack.removeIf([](const QPointer<TRViewController> &controller) { return controller.isNull(); });
+    m_viewControllerStack.removeIf(
+        [](const QPointer<TRViewController> &controller) { return controller.isNull(); });
 }
 
 void TRNavigationController::later(std::function<void()> work)
@@ -301,7 +301,8 @@ void TRNavigationController::popToController_animated(TRViewController *controll
     compact();
     const qsizetype index = controller ? viewControllerStack().indexOf(controller) : -1;
     if (index < 0) {
-        qCWarning(kit::lcKit).noquote() << QStringLiteral("Could not find in stack: %1").arg(describe(controller));
+        qCWarning(kit::lcKit).noquote()
+            << QStringLiteral("Could not find in stack: %1").arg(describe(controller));
         qCWarning(kit::lcKit).noquote() << QStringLiteral("Stack: %1").arg(describe(viewControllerStack()));
         return;
     }

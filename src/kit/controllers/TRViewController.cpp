@@ -22,7 +22,7 @@ QString plainClassName(const QMetaObject &meta)
     return name.section(QStringLiteral("::"), -1);
 }
 
-}  // namespace
+} // namespace
 
 void TRViewController::setupXibCacheIfNeeded()
 {

@@ -19,8 +19,7 @@ class TRViewController : public QObject, public kit::NibAwaking {
 public:
     // A new instance of T bound to the interface file of T or its nearest ancestor (nothing
     // loads yet), or bound to no file. The caller owns it.
-    template <typename T>
-    static T *controller()
+    template <typename T> static T *controller()
     {
         T *instance = new T();
         static_cast<TRViewController *>(instance)->m_nibName = cachedNibName(T::staticMetaObject);

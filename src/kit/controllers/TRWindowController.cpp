@@ -1,10 +1,10 @@
 // The kit's base window controller.
 #include "kit/controllers/TRWindowController.h"
 
-#include "kit/windows/Appearance.h"
 #include "kit/controllers/NibLoader.h"
 #include "kit/controllers/ResponderChain.h"
 #include "kit/controllers/Sheets.h"
+#include "kit/windows/Appearance.h"
 
 #include "platform/Capabilities.h"
 
@@ -65,7 +65,7 @@ QList<kit::Touch> touchesOf(const QTouchEvent *event)
     }
     return touches;
 }
-}  // namespace
+} // namespace
 
 QString TRWindowController::classNibName(const QMetaObject &meta)
 {
@@ -132,7 +132,8 @@ void TRWindowController::closeSheet()
     tr_sheetDidDisappear();
 }
 
-void TRWindowController::didEndSheet_returnCode_contextInfo(QWidget *sheet, qint64 returnCode, void *contextInfo)
+void TRWindowController::didEndSheet_returnCode_contextInfo(QWidget *sheet, qint64 returnCode,
+                                                            void *contextInfo)
 {
     Q_UNUSED(returnCode);
     Q_UNUSED(contextInfo);
@@ -184,7 +185,8 @@ bool TRWindowController::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == m_window && wantsSwipeEvents()) {
         auto touch = dynamic_cast<QTouchEvent *>(event);
-        const bool pad = touch && touch->device() && touch->device()->type() == QInputDevice::DeviceType::TouchPad;
+        const bool pad =
+            touch && touch->device() && touch->device()->type() == QInputDevice::DeviceType::TouchPad;
         if (pad && trackTouchpadGesture(touch))
             return true;
     }

@@ -23,15 +23,14 @@ struct Touch {
     qint64 identity = 0;
     QPointF normalizedPosition;
 };
-}  // namespace kit
+} // namespace kit
 
 class TRWindowController : public QObject, public kit::NibAwaking {
     Q_OBJECT
 public:
     // A new instance of T bound to the interface file named after T (nothing loads yet, and
     // nothing checks that the file exists). The caller owns it.
-    template <typename T>
-    static T *controller()
+    template <typename T> static T *controller()
     {
         T *instance = new T();
         static_cast<TRWindowController *>(instance)->m_windowNibName = classNibName(T::staticMetaObject);

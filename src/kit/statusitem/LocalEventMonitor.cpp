@@ -70,7 +70,7 @@ LocalEventMonitor::Token &nextToken()
     static LocalEventMonitor::Token token = 1;
     return token;
 }
-}  // namespace
+} // namespace
 
 quint64 modifierFlagsFromQt(Qt::KeyboardModifiers modifiers)
 {
@@ -86,7 +86,8 @@ quint64 modifierFlagsFromQt(Qt::KeyboardModifiers modifiers)
     return flags;
 }
 
-LocalEventMonitor::Token LocalEventMonitor::addLocalMonitorForEventsMatchingMask_handler(quint64 mask, Handler handler)
+LocalEventMonitor::Token LocalEventMonitor::addLocalMonitorForEventsMatchingMask_handler(quint64 mask,
+                                                                                         Handler handler)
 {
     QtEventTap::ensureInstalled();
     const Token token = nextToken()++;
@@ -119,4 +120,4 @@ int LocalEventMonitor::monitorCount()
     return int(monitors().size());
 }
 
-}  // namespace kit
+} // namespace kit

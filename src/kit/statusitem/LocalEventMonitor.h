@@ -61,4 +61,4 @@ public:
     static int monitorCount();
 };
 
-}  // namespace kit
+} // namespace kit

@@ -1,8 +1,8 @@
 // The kit's status-bar item.
 #include "kit/statusitem/OXStatusItem.h"
 
-#include "kit/support/Images.h"
 #include "kit/statusitem/OXStatusItemDelegate.h"
+#include "kit/support/Images.h"
 #include "kit/support/TRTimer.h"
 
 #include "platform/Capabilities.h"
@@ -36,11 +36,12 @@ QSizeF pointSize(const QImage &image)
 {
     return image.isNull() ? QSizeF(0, 0) : image.deviceIndependentSize();
 }
-}  // namespace
+} // namespace
 
 OXStatusItem::OXStatusItem() : OXStatusItem(platform::TrayItem::createSystemItem()) {}
 
-OXStatusItem::OXStatusItem(std::unique_ptr<platform::TrayItem> statusItem) : m_statusItem(std::move(statusItem))
+OXStatusItem::OXStatusItem(std::unique_ptr<platform::TrayItem> statusItem)
+    : m_statusItem(std::move(statusItem))
 {
     Q_ASSERT(m_statusItem);
     resize(int(kMinimumLength), qRound(m_statusItem->thickness()));
@@ -200,7 +201,8 @@ void OXStatusItem::trayClicked(const platform::TrayItem::Click &click)
         case Type::OtherPress:
             break;
         }
-        kit::LocalEventMonitor::dispatch({type, kit::modifierFlagsFromQt(click.modifiers), m_statusItem.get()});
+        kit::LocalEventMonitor::dispatch(
+            {type, kit::modifierFlagsFromQt(click.modifiers), m_statusItem.get()});
         return;
     }
     // The drawn item takes presses as its own mouse handlers would; there is no command-key test.
@@ -318,8 +320,8 @@ void OXStatusItem::recalculateLength()
     if (!shouldUseStatusButton())
         resize(int(length), height());
     if (length != old)
-        platform::NotificationCenter::defaultCenter().post(QString::fromLatin1(kOXStatusItemLengthDidChangeNotification),
-                                                           m_statusItem.get());
+        platform::NotificationCenter::defaultCenter().post(
+            QString::fromLatin1(kOXStatusItemLengthDidChangeNotification), m_statusItem.get());
     setNeedsDisplay();
 }
 

@@ -34,7 +34,6 @@ class OXStatusItemDelegate;
 class QMenu;
 class TRTimer;
 
-
 inline constexpr char kOXStatusItemLengthDidChangeNotification[] = "OXStatusItemLengthDidChange";
 
 class OXStatusItem : public QWidget {

@@ -38,24 +38,24 @@ void presentAlertSheet(QMessageBox *alert, QWidget *window, AlertCompletion hand
     if (handler)
         pendingAlertHandler() = std::move(handler);
     beginSheet(alert, window, [](QWidget *sheet, qint64 result) {
-        alertDidEnd_returnCode_contextInfo(qobject_cast<QMessageBox *>(sheet), alertResponseForResult(int(result)),
-                                           nullptr);
+        alertDidEnd_returnCode_contextInfo(qobject_cast<QMessageBox *>(sheet),
+                                           alertResponseForResult(int(result)), nullptr);
     });
 }
 
-}  // namespace
+} // namespace
 
 qint64 alertResponseForResult(int result)
 {
     if (result < 0)
         return kNoButtonReturn;
-    if (result < QMessageBox::FirstButton)  // a custom button's index
+    if (result < QMessageBox::FirstButton) // a custom button's index
         return kFirstButtonReturn + result;
     return result;
 }
 
-void tr_beginSheetModalForWindow_withDelay_completionHandler(QMessageBox *alert, QWidget *window, double delay,
-                                                             AlertCompletion handler)
+void tr_beginSheetModalForWindow_withDelay_completionHandler(QMessageBox *alert, QWidget *window,
+                                                             double delay, AlertCompletion handler)
 {
     const double seconds = std::isnan(delay) ? 0 : std::trunc(delay);
     const double milliseconds = std::clamp(seconds * 1000.0, 0.0, double(INT_MAX));
@@ -70,7 +70,8 @@ void tr_beginSheetModalForWindow_withDelay_completionHandler(QMessageBox *alert,
                        });
 }
 
-void tr_beginSheetModalForWindow_completionHandler(QMessageBox *alert, QWidget *window, AlertCompletion handler)
+void tr_beginSheetModalForWindow_completionHandler(QMessageBox *alert, QWidget *window,
+                                                   AlertCompletion handler)
 {
     tr_beginSheetModalForWindow_withDelay_completionHandler(alert, window, 0, std::move(handler));
 }
@@ -85,4 +86,4 @@ void alertDidEnd_returnCode_contextInfo(QMessageBox *alert, qint64 returnCode, v
         handler(returnCode);
 }
 
-}  // namespace kit
+} // namespace kit

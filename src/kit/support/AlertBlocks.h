@@ -27,9 +27,10 @@ using AlertCompletion = std::function<void(qint64 response)>;
 // negative: at once) and returns; the sheet never begins inside the call. The scheduled work
 // holds the alert and window weakly: a deleted alert shows nothing, a deleted window leaves the
 // alert on its own.
-void tr_beginSheetModalForWindow_withDelay_completionHandler(QMessageBox *alert, QWidget *window, double delay,
-                                                             AlertCompletion handler);
-void tr_beginSheetModalForWindow_completionHandler(QMessageBox *alert, QWidget *window, AlertCompletion handler);
+void tr_beginSheetModalForWindow_withDelay_completionHandler(QMessageBox *alert, QWidget *window,
+                                                             double delay, AlertCompletion handler);
+void tr_beginSheetModalForWindow_completionHandler(QMessageBox *alert, QWidget *window,
+                                                   AlertCompletion handler);
 
 // The did-end step of the older sheet path (when Capabilities::blockAlertSheets is false):
 // calls the one pending handler with the code and empties the slot.
@@ -38,4 +39,4 @@ void alertDidEnd_returnCode_contextInfo(QMessageBox *alert, qint64 returnCode, v
 // The response for a QMessageBox result code (see above).
 qint64 alertResponseForResult(int result);
 
-}  // namespace kit
+} // namespace kit

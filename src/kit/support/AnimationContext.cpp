@@ -26,7 +26,7 @@ std::vector<std::shared_ptr<AnimationContext>> &runningGroups()
         // Qt animations must go while the application object still exists: a group still
         // running at quit would otherwise be deleted by static destruction, after Qt is gone.
         qAddPostRoutine([] {
-            auto doomed = std::move(groups);  // their stop signals then find an empty list
+            auto doomed = std::move(groups); // their stop signals then find an empty list
             groups.clear();
             doomed.clear();
             openGroups().clear();
@@ -52,7 +52,7 @@ void scheduleImplicitClose()
             scheduleImplicitClose();
     });
 }
-}  // namespace
+} // namespace
 
 AnimationContext::AnimationContext() : m_group(new QParallelAnimationGroup()) {}
 
@@ -90,18 +90,18 @@ void AnimationContext::endGrouping()
     // end, and the group then stops without finishing. Its completion must run all the same.
     QObject::connect(group, &QAbstractAnimation::stateChanged, group,
                      [raw = context.get(), complete](QAbstractAnimation::State newState) {
-        if (newState != QAbstractAnimation::Stopped)
-            return;
-        auto &running = runningGroups();
-        for (auto it = running.begin(); it != running.end(); ++it) {
-            if (it->get() == raw) {
-                std::shared_ptr<AnimationContext> done = *it;
-                running.erase(it);
-                complete(done);
-                return;
-            }
-        }
-    });
+                         if (newState != QAbstractAnimation::Stopped)
+                             return;
+                         auto &running = runningGroups();
+                         for (auto it = running.begin(); it != running.end(); ++it) {
+                             if (it->get() == raw) {
+                                 std::shared_ptr<AnimationContext> done = *it;
+                                 running.erase(it);
+                                 complete(done);
+                                 return;
+                             }
+                         }
+                     });
     group->start();
 }
 
@@ -152,4 +152,4 @@ void AnimationContext::addAnimation(QAbstractAnimation *animation)
         m_group->addAnimation(animation);
 }
 
-}  // namespace kit
+} // namespace kit

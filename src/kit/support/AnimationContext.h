@@ -59,4 +59,4 @@ private:
     QParallelAnimationGroup *m_group;
 };
 
-}  // namespace kit
+} // namespace kit

@@ -29,4 +29,4 @@ std::optional<QVariantList> tr_arrayFromPropertyListAtPath(const QString &path)
     return std::nullopt;
 }
 
-}  // namespace kit
+} // namespace kit

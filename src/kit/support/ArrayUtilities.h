@@ -17,4 +17,4 @@ std::optional<QVariantList> tr_arrayFromPropertyListWithName(const QString &name
 // nothing and logs "Property list isn't an array".
 std::optional<QVariantList> tr_arrayFromPropertyListAtPath(const QString &path);
 
-}  // namespace kit
+} // namespace kit

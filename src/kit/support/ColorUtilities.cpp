@@ -54,7 +54,7 @@ std::optional<QColor> colorInModel(const ComponentColor &color)
     return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
 QColor tr_colorWithEasyHue_saturation_brightness_alpha(double h, double s, double b, double a)
 {
@@ -108,4 +108,4 @@ std::optional<QColor> tr_colorWithCGColorRef(const ComponentColor *color)
     return QColor::fromRgbF(r, g, b, a);
 }
 
-}  // namespace kit
+} // namespace kit

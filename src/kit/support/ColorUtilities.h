@@ -31,4 +31,4 @@ ComponentColor tr_CGColorRef(const QColor &color);
 // the model. When Capabilities::colorsFromCGColors is false the colour is made through RGB.
 std::optional<QColor> tr_colorWithCGColorRef(const ComponentColor *color);
 
-}  // namespace kit
+} // namespace kit

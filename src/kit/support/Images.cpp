@@ -11,7 +11,7 @@ QHash<QString, QImage> &cache()
     static QHash<QString, QImage> images;
     return images;
 }
-}  // namespace
+} // namespace
 
 QImage imageNamed(const QString &name)
 {
@@ -29,4 +29,4 @@ int cachedImageCount()
     return int(cache().size());
 }
 
-}  // namespace kit
+} // namespace kit

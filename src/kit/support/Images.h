@@ -12,4 +12,4 @@ QImage imageNamed(const QString &name);
 // How many images are kept.
 int cachedImageCount();
 
-}  // namespace kit
+} // namespace kit

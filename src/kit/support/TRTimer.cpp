@@ -20,7 +20,7 @@ QString describe(const QVariant &value)
         return QStringLiteral("(") + value.toStringList().join(QStringLiteral(", ")) + QStringLiteral(")");
     return QString::fromLatin1(value.typeName());
 }
-}  // namespace
+} // namespace
 
 TRTimer::~TRTimer()
 {
@@ -29,7 +29,7 @@ TRTimer::~TRTimer()
 
 int TRTimer::scheduledMilliseconds(double interval, bool repeats)
 {
-    if (repeats && !(interval >= kMinimumRepeatInterval))  // below the floor, zero, negative or NaN
+    if (repeats && !(interval >= kMinimumRepeatInterval)) // below the floor, zero, negative or NaN
         interval = kMinimumRepeatInterval;
     if (!(interval > 0))
         return 0;
@@ -41,19 +41,19 @@ int TRTimer::scheduledMilliseconds(double interval, bool repeats)
 
 void TRTimer::run()
 {
-    std::shared_ptr<TRTimer> keep = weak_from_this().lock();  // outlives the self-reference
+    std::shared_ptr<TRTimer> keep = weak_from_this().lock(); // outlives the self-reference
     invalidateTimerOnly();
     if (m_repeats && !(m_interval >= kMinimumRepeatInterval)) {
-        qCWarning(kit::lcKit).nospace() << "TRTimer interval " << m_interval << " is below "
-                                        << kMinimumRepeatInterval << " s; repeating every "
-                                        << kMinimumRepeatInterval << " s";
+        qCWarning(kit::lcKit).nospace()
+            << "TRTimer interval " << m_interval << " is below " << kMinimumRepeatInterval
+            << " s; repeating every " << kMinimumRepeatInterval << " s";
     }
     auto timer = new QTimer();
     timer->setSingleShot(!m_repeats);
     timer->setInterval(scheduledMilliseconds(m_interval, m_repeats));
     QObject::connect(timer, &QTimer::timeout, timer, [this, timer] { timerDidFinish(timer); });
     m_timer = timer;
-    m_selfWhileScheduled = weak_from_this().lock();  // none for a timer not held by a shared_ptr
+    m_selfWhileScheduled = weak_from_this().lock(); // none for a timer not held by a shared_ptr
     timer->start();
 }
 
@@ -82,7 +82,7 @@ void TRTimer::timerDidFinish(QTimer *timer)
     // Kept alive until the callback is done, whatever the callback drops.
     std::shared_ptr<TRTimer> keep = weak_from_this().lock();
     if (m_didFinishBlock) {
-        Block block = m_didFinishBlock;  // the callback may replace or drop itself
+        Block block = m_didFinishBlock; // the callback may replace or drop itself
         block(this);
     }
     // A one-shot timer lets go of its owner once fired; the spent Qt timer stays in `timer`.

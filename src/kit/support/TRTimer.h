@@ -33,13 +33,14 @@ public:
     static constexpr double kMinimumRepeatInterval = 0.01;
 
     // A new, running TRTimer.
-    static std::shared_ptr<TRTimer> timerWithInterval_repeats_userInfo_didFinishBlock(double interval, bool repeats,
-                                                                                      const QVariant &userInfo,
-                                                                                      Block block)
+    static std::shared_ptr<TRTimer>
+    timerWithInterval_repeats_userInfo_didFinishBlock(double interval, bool repeats, const QVariant &userInfo,
+                                                      Block block)
     {
         return make<TRTimer>(interval, repeats, userInfo, std::move(block));
     }
-    static std::shared_ptr<TRTimer> timerWithInterval_repeats_didFinishBlock(double interval, bool repeats, Block block)
+    static std::shared_ptr<TRTimer> timerWithInterval_repeats_didFinishBlock(double interval, bool repeats,
+                                                                             Block block)
     {
         return make<TRTimer>(interval, repeats, QVariant(), std::move(block));
     }
@@ -107,12 +108,12 @@ private:
 //   class Blinker : public TRTimerSubclass<Blinker> { ... };
 //   class FastBlinker : public TRTimerSubclass<FastBlinker, Blinker> { ... };
 // Blinker::timerWithInterval_repeats_didFinishBlock(...) answers a running Blinker.
-template <typename Self, typename Base = TRTimer>
-class TRTimerSubclass : public Base {
+template <typename Self, typename Base = TRTimer> class TRTimerSubclass : public Base {
 public:
     using Base::Base;
 
-    static std::shared_ptr<Self> timerWithInterval_repeats_userInfo_didFinishBlock(double interval, bool repeats,
+    static std::shared_ptr<Self> timerWithInterval_repeats_userInfo_didFinishBlock(double interval,
+                                                                                   bool repeats,
                                                                                    const QVariant &userInfo,
                                                                                    TRTimer::Block block)
     {

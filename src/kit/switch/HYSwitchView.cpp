@@ -1,13 +1,13 @@
 // HYSwitchView: the sliding on/off switch.
 #include "kit/switch/HYSwitchView.h"
 
+#include "kit/controllers/ResponderChain.h"
 #include "kit/support/AnimationContext.h"
-#include "kit/switch/HYSwitchViewAccessibility.h"
-#include "kit/switch/ImageView.h"
 #include "kit/support/Images.h"
 #include "kit/support/KitLogging.h"
+#include "kit/switch/HYSwitchViewAccessibility.h"
+#include "kit/switch/ImageView.h"
 #include "kit/switch/LayerView.h"
-#include "kit/controllers/ResponderChain.h"
 #include "kit/views/ViewAlpha.h"
 #include "platform/defaults/UserDefaults.h"
 

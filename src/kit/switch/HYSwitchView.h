@@ -7,8 +7,8 @@
 // flipped once when applied to the widgets.
 #pragma once
 
-#include "kit/switch/ImageView.h"
 #include "kit/controllers/KitRegistry.h"
+#include "kit/switch/ImageView.h"
 #include "kit/switch/Layer.h"
 #include "kit/switch/LayerView.h"
 

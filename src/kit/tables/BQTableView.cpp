@@ -11,6 +11,4 @@ bool BQTableView::acceptsFirstResponder() const
     return false;
 }
 
-void BQTableView::scrollRowToVisible(int)
-{
-}
+void BQTableView::scrollRowToVisible(int) {}

@@ -19,4 +19,4 @@ public:
     virtual void setBackgroundStyle(int style) = 0;
 };
 
-}  // namespace kit
+} // namespace kit

@@ -17,7 +17,7 @@ class EJColorWell : public QWidget {
 public:
     static constexpr double kCornerRadius = 2;
     static constexpr double kSwatchInset = 2;
-    static constexpr double kBorderWidth = 2;  // half of it shows, inside the clip
+    static constexpr double kBorderWidth = 2; // half of it shows, inside the clip
     // Calibrated white 0 at alpha 0.4.
     static QColor borderColor();
 

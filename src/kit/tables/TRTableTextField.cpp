@@ -11,7 +11,8 @@ void TRTableTextField::awakeFromNib()
 void TRTableTextField::setBackgroundStyle(int style)
 {
     m_backgroundStyle = style;
-    kit::TextField::setTextColor(style == kit::BackgroundStyleEmphasized ? QColor(Qt::white) : m_originalColor);
+    kit::TextField::setTextColor(style == kit::BackgroundStyleEmphasized ? QColor(Qt::white)
+                                                                         : m_originalColor);
 }
 
 void TRTableTextField::setTextColor(const QColor &color)

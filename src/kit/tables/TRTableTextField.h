@@ -2,8 +2,8 @@
 // colour otherwise.
 #pragma once
 
-#include "kit/tables/BackgroundStyle.h"
 #include "kit/controllers/KitRegistry.h"
+#include "kit/tables/BackgroundStyle.h"
 #include "kit/tables/TextField.h"
 
 class TRTableTextField : public kit::TextField, public kit::BackgroundStyleReceiver, public kit::NibAwaking {

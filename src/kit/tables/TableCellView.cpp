@@ -73,4 +73,4 @@ void TableCellView::setBackgroundStyle(int style)
     }
 }
 
-}  // namespace kit
+} // namespace kit

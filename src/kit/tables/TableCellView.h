@@ -2,8 +2,8 @@
 // its row's background style on to the direct subviews that take one.
 #pragma once
 
-#include "kit/tables/BackgroundStyle.h"
 #include "kit/controllers/KitRegistry.h"
+#include "kit/tables/BackgroundStyle.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -46,4 +46,4 @@ private:
     int m_backgroundStyle = BackgroundStyleNormal;
 };
 
-}  // namespace kit
+} // namespace kit

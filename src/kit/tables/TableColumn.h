@@ -28,4 +28,4 @@ private:
     int m_width = 100;
 };
 
-}  // namespace kit
+} // namespace kit

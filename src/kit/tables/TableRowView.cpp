@@ -121,7 +121,8 @@ void TableRowView::drawBackgroundInRect(QPainter &painter, const QRect &rect)
 
 void TableRowView::drawSelectionInRect(QPainter &painter, const QRect &rect)
 {
-    painter.fillRect(rect, palette().color(m_emphasized ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
+    painter.fillRect(
+        rect, palette().color(m_emphasized ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
 }
 
 void TableRowView::paintEvent(QPaintEvent *event)
@@ -146,4 +147,4 @@ void TableRowView::styleChanged(int oldStyle)
             sendBackgroundStyle(cell);
 }
 
-}  // namespace kit
+} // namespace kit

@@ -52,4 +52,4 @@ private:
     bool m_emphasized = true;
 };
 
-}  // namespace kit
+} // namespace kit

@@ -38,7 +38,7 @@ private:
     int &m_row;
     int &m_column;
 };
-}  // namespace
+} // namespace
 
 IndexSet makeIndexSet(QList<int> indexes)
 {
@@ -245,7 +245,8 @@ void TableView::reloadDataForRowIndexes_columnIndexes(const IndexSet &rows, cons
 
 QWidget *TableView::makeCell(int column, int row)
 {
-    return m_delegate ? m_delegate->tableView_viewForTableColumn_row(this, m_columns.at(column), row) : nullptr;
+    return m_delegate ? m_delegate->tableView_viewForTableColumn_row(this, m_columns.at(column), row)
+                      : nullptr;
 }
 
 TableRowView *TableView::rowViewAtRow(int row) const
@@ -487,7 +488,8 @@ void TableView::contextMenuEvent(QContextMenuEvent *event)
 {
     // A context click names a row without selecting it, so that a command can act on that row
     // alone (tr_selectedOrClickedIndexes).
-    const ClickedRowScope scope(m_clickedRow, m_clickedColumn, rowAtPoint(event->pos()), columnAtPoint(event->pos()));
+    const ClickedRowScope scope(m_clickedRow, m_clickedColumn, rowAtPoint(event->pos()),
+                                columnAtPoint(event->pos()));
     emit menuRequested(event->globalPos());
     if (m_menu)
         m_menu->exec(event->globalPos());
@@ -570,4 +572,4 @@ bool TableView::isEmphasized() const
     return !window()->isVisible() || window()->isActiveWindow();
 }
 
-}  // namespace kit
+} // namespace kit

@@ -163,4 +163,4 @@ private:
     bool m_loaded = false;
 };
 
-}  // namespace kit
+} // namespace kit

@@ -11,4 +11,4 @@ public:
     virtual int numberOfRowsInTableView(TableView *tableView) = 0;
 };
 
-}  // namespace kit
+} // namespace kit

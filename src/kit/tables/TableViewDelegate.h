@@ -14,7 +14,10 @@ class TableViewDelegate {
 public:
     virtual ~TableViewDelegate() = default;
     // The cell view of one row and column; the table takes it over. None leaves the cell empty.
-    virtual QWidget *tableView_viewForTableColumn_row(TableView *, TableColumn *, int /*row*/) { return nullptr; }
+    virtual QWidget *tableView_viewForTableColumn_row(TableView *, TableColumn *, int /*row*/)
+    {
+        return nullptr;
+    }
     // The row view of a row; the table takes it over. None gives a plain row view.
     virtual TableRowView *tableView_rowViewForRow(TableView *, int /*row*/) { return nullptr; }
     // Asked before a click selects a row.
@@ -23,4 +26,4 @@ public:
     virtual void tableViewSelectionDidChange(TableView *) {}
 };
 
-}  // namespace kit
+} // namespace kit

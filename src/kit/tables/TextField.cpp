@@ -11,7 +11,7 @@ void applyTextColor(QLabel *label, const QColor &color)
         palette.setColor(group, label->foregroundRole(), color);
     label->setPalette(palette);
 }
-}  // namespace
+} // namespace
 
 TextField::TextField(QWidget *parent) : QLabel(parent)
 {
@@ -42,4 +42,4 @@ void TextField::setTextColorOf(QLabel *label, const QColor &color)
         applyTextColor(label, color);
 }
 
-}  // namespace kit
+} // namespace kit

@@ -24,4 +24,4 @@ public:
     static void setTextColorOf(QLabel *label, const QColor &color);
 };
 
-}  // namespace kit
+} // namespace kit

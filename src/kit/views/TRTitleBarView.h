@@ -6,8 +6,8 @@
 // once to draw it.
 #pragma once
 
-#include "kit/views/Gradient.h"
 #include "kit/controllers/KitRegistry.h"
+#include "kit/views/Gradient.h"
 
 #include <QColor>
 #include <QPainterPath>

@@ -1,8 +1,8 @@
 // TRView: rounded fill, border, shadow and image; the view controller in the responder chain.
 #include "kit/views/TRView.h"
 
-#include "kit/support/Images.h"
 #include "kit/controllers/ResponderChain.h"
+#include "kit/support/Images.h"
 #include "kit/views/ViewAlpha.h"
 #include "platform/Capabilities.h"
 

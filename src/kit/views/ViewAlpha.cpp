@@ -28,4 +28,4 @@ void setAlphaValue(QWidget *view, double alpha)
     effect->setOpacity(qBound(0.0, alpha, 1.0));
 }
 
-}  // namespace kit
+} // namespace kit

@@ -10,4 +10,4 @@ double alphaValue(const QWidget *view);
 // Values outside 0..1 are kept as given and drawn clamped.
 void setAlphaValue(QWidget *view, double alpha);
 
-}  // namespace kit
+} // namespace kit

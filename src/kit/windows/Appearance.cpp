@@ -12,7 +12,7 @@ const char *const kAppearanceProperty = "kitAppearance";
 
 QPalette lightPalette()
 {
-    QPalette palette(QColor(0xec, 0xec, 0xec));  // button and window colour; the rest derives
+    QPalette palette(QColor(0xec, 0xec, 0xec)); // button and window colour; the rest derives
     palette.setColor(QPalette::Window, QColor(0xec, 0xec, 0xec));
     palette.setColor(QPalette::WindowText, Qt::black);
     palette.setColor(QPalette::Base, Qt::white);
@@ -23,7 +23,7 @@ QPalette lightPalette()
     palette.setColor(QPalette::HighlightedText, Qt::white);
     return palette;
 }
-}  // namespace
+} // namespace
 
 QString lightAppearanceName()
 {
@@ -43,4 +43,4 @@ QString appearanceName(const QWidget *window)
     return window ? window->property(kAppearanceProperty).toString() : QString();
 }
 
-}  // namespace kit
+} // namespace kit

@@ -15,4 +15,4 @@ void setLightAppearance(QWidget *window);
 // The name set on the window, or an empty string when none was set.
 QString appearanceName(const QWidget *window);
 
-}  // namespace kit
+} // namespace kit

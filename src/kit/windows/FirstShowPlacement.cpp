@@ -12,7 +12,7 @@ namespace kit {
 
 namespace {
 constexpr char kPlacedProperty[] = "tr.placedForFirstShow";
-}  // namespace
+} // namespace
 
 void placeForFirstShow(QWidget *window)
 {
@@ -37,4 +37,4 @@ void placeForFirstShow(QWidget *window)
     window->move(frameTopLeft);
 }
 
-}  // namespace kit
+} // namespace kit

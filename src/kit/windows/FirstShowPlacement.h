@@ -11,4 +11,4 @@ namespace kit {
 // Call before showing; does nothing for a window that was placed already.
 void placeForFirstShow(QWidget *window);
 
-}  // namespace kit
+} // namespace kit

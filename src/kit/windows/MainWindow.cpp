@@ -19,7 +19,7 @@ bool belongsToAnotherWindow(const QWidget *window)
         return false;
     }
 }
-}  // namespace
+} // namespace
 
 QWidget *mainWindow()
 {
@@ -29,4 +29,4 @@ QWidget *mainWindow()
     return window;
 }
 
-}  // namespace kit
+} // namespace kit

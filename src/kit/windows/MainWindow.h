@@ -11,4 +11,4 @@ namespace kit {
 // while no window of the application is active.
 QWidget *mainWindow();
 
-}  // namespace kit
+} // namespace kit

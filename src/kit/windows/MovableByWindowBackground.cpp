@@ -60,7 +60,8 @@ protected:
             if (!m_armed || !(move->buttons() & Qt::LeftButton))
                 break;
             // A click stays a click; only a drag moves the window.
-            if ((move->globalPosition().toPoint() - m_pressedAt).manhattanLength() < QApplication::startDragDistance())
+            if ((move->globalPosition().toPoint() - m_pressedAt).manhattanLength() <
+                QApplication::startDragDistance())
                 break;
             m_armed = false;
             if (QWindow *handle = m_window ? m_window->windowHandle() : nullptr)
@@ -84,11 +85,12 @@ private:
 
 BackgroundMoveWatch *watchOf(const QWidget *window)
 {
-    return window ? window->findChild<BackgroundMoveWatch *>(QLatin1String(kWatchName), Qt::FindDirectChildrenOnly)
+    return window ? window->findChild<BackgroundMoveWatch *>(QLatin1String(kWatchName),
+                                                             Qt::FindDirectChildrenOnly)
                   : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 void setMovableByWindowBackground(QWidget *window, bool movable)
 {
@@ -105,4 +107,4 @@ bool isMovableByWindowBackground(const QWidget *window)
     return watchOf(window) != nullptr;
 }
 
-}  // namespace kit
+} // namespace kit

@@ -13,4 +13,4 @@ namespace kit {
 void setMovableByWindowBackground(QWidget *window, bool movable);
 bool isMovableByWindowBackground(const QWidget *window);
 
-}  // namespace kit
+} // namespace kit

@@ -59,14 +59,14 @@ void addSubviewAbove(QWidget *superview, QWidget *view, QWidget *reference)
         view->setParent(superview);
     view->move(position);
     if (reference) {
-        view->stackUnder(reference);  // directly below the reference...
-        reference->stackUnder(view);  // ...then the reference directly below the view
+        view->stackUnder(reference); // directly below the reference...
+        reference->stackUnder(view); // ...then the reference directly below the view
     } else {
         view->raise();
     }
     view->show();
 }
-}  // namespace
+} // namespace
 
 TRYosemiteWindow::TRYosemiteWindow(QWidget *parent)
     : QWidget(parent, Qt::Window), m_baseContentView(new QWidget(this))

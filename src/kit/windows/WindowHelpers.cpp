@@ -34,7 +34,8 @@ void setResizable(QWidget *window, bool resizable)
         const QVariant minimum = window->property(kFreeMinimumSizeProperty);
         const QVariant maximum = window->property(kFreeMaximumSizeProperty);
         window->setMinimumSize(minimum.isValid() ? minimum.toSize() : QSize(0, 0));
-        window->setMaximumSize(maximum.isValid() ? maximum.toSize() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        window->setMaximumSize(maximum.isValid() ? maximum.toSize()
+                                                 : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     } else {
         window->setProperty(kFreeMinimumSizeProperty, window->minimumSize());
         window->setProperty(kFreeMaximumSizeProperty, window->maximumSize());
@@ -55,7 +56,8 @@ double flipReference()
 QRect toQtFrame(const QRectF &modelFrame)
 {
     const double top = flipReference() - (modelFrame.y() + modelFrame.height());
-    return QRect(qRound(modelFrame.x()), qRound(top), qRound(modelFrame.width()), qRound(modelFrame.height()));
+    return QRect(qRound(modelFrame.x()), qRound(top), qRound(modelFrame.width()),
+                 qRound(modelFrame.height()));
 }
 
 // Qt places a window by its client area; the decorations around it are taken as they stand
@@ -83,12 +85,13 @@ void applyQtFrame(QWidget *window, const QRect &qtFrame)
 
 void stopFrameAnimation(QWidget *window)
 {
-    if (auto *running = window->findChild<QVariantAnimation *>(kFrameAnimationName, Qt::FindDirectChildrenOnly)) {
+    if (auto *running =
+            window->findChild<QVariantAnimation *>(kFrameAnimationName, Qt::FindDirectChildrenOnly)) {
         running->setObjectName(QString());
         running->stop();
     }
 }
-}  // namespace
+} // namespace
 
 quint64 styleMask(const QWidget *window)
 {
@@ -158,7 +161,8 @@ void setFrame_display(QWidget *window, const QRectF &frame, bool display)
         window->update();
 }
 
-void setFrame_display_animate(QWidget *window, const QRectF &frame, bool display, bool animate, int durationMs)
+void setFrame_display_animate(QWidget *window, const QRectF &frame, bool display, bool animate,
+                              int durationMs)
 {
     if (!animate) {
         setFrame_display(window, frame, display);
@@ -174,11 +178,12 @@ void setFrame_display_animate(QWidget *window, const QRectF &frame, bool display
     animation->setDuration(durationMs);
     animation->setStartValue(window->geometry());
     animation->setEndValue(clientRectForFrame(window, toQtFrame(frame)));
-    QObject::connect(animation, &QVariantAnimation::valueChanged, window, [window, display](const QVariant &value) {
-        applyClientRect(window, value.toRect());
-        if (display)
-            window->update();
-    });
+    QObject::connect(animation, &QVariantAnimation::valueChanged, window,
+                     [window, display](const QVariant &value) {
+                         applyClientRect(window, value.toRect());
+                         if (display)
+                             window->update();
+                     });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
@@ -190,7 +195,7 @@ QRectF frameForContentSize(const QRectF &frame, const QSizeF &contentSize, const
     return QRectF(frame.x() - dw / 2, frame.y() - dh, frame.width() + dw, frame.height() + dh);
 }
 
-}  // namespace kit
+} // namespace kit
 
 namespace {
 QSizeF contentViewSize(const QWidget *window)
@@ -203,7 +208,7 @@ QRectF frameForContentSize(const QWidget *window, const QSizeF &size, double bor
 {
     return kit::frameForContentSize(kit::frame(window), contentViewSize(window), size, borderThickness);
 }
-}  // namespace
+} // namespace
 
 QSizeF tr_contentSize(const QWidget *window)
 {
@@ -212,7 +217,7 @@ QSizeF tr_contentSize(const QWidget *window)
 }
 
 void tr_setContentSize_animated_customBorderThickness(QWidget *window, const QSizeF &size, bool animated,
-                                                     double borderThickness)
+                                                      double borderThickness)
 {
     const QRectF frame = frameForContentSize(window, size, borderThickness);
     if (animated)

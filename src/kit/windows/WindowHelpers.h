@@ -65,12 +65,12 @@ void setFrame_display_animate(QWidget *window, const QRectF &frame, bool display
 QRectF frameForContentSize(const QRectF &frame, const QSizeF &contentSize, const QSizeF &wanted,
                            double borderThickness);
 
-}  // namespace kit
+} // namespace kit
 
 // The content view's width, and its height less 37.
 QSizeF tr_contentSize(const QWidget *window);
 void tr_setContentSize_animated_customBorderThickness(QWidget *window, const QSizeF &size, bool animated,
-                                                     double borderThickness);
+                                                      double borderThickness);
 void tr_setContentSize_animated(QWidget *window, const QSizeF &size, bool animated);
 void tr_originalSetContentSize_animated(QWidget *window, const QSizeF &size, bool animated);
 void tr_setResizable(QWidget *window, bool resizable);

@@ -11,8 +11,8 @@
 
 TRCore &TRCore::sharedInstance()
 {
-    static TRCore *instance =
-        new TRCore(platform::NotificationCenter::defaultCenter(), platform::UserDefaults::standardUserDefaults());
+    static TRCore *instance = new TRCore(platform::NotificationCenter::defaultCenter(),
+                                         platform::UserDefaults::standardUserDefaults());
     return *instance;
 }
 

@@ -13,7 +13,7 @@
 namespace platform {
 class NotificationCenter;
 class UserDefaults;
-}  // namespace platform
+} // namespace platform
 
 class TRCore : public QObject {
     Q_OBJECT

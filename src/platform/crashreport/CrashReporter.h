@@ -19,9 +19,9 @@ public:
 
     // The user's answer, as the consent prompt hands it over.
     enum UserConfirmation {
-        DontSend = 0,    // discard the waiting reports
-        Send = 1,        // send the waiting reports
-        AlwaysSend = 2,  // send them, and from now on send without asking
+        DontSend = 0,   // discard the waiting reports
+        Send = 1,       // send the waiting reports
+        AlwaysSend = 2, // send them, and from now on send without asking
     };
 
     // Answers true when the user has been asked (the answer is then already handed over
@@ -38,4 +38,4 @@ public:
     virtual void notifyWithUserConfirmation(UserConfirmation confirmation) = 0;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -19,9 +19,9 @@
 
 #include <csignal>
 #include <cstring>
-#include <optional>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,13 +72,14 @@ void onFatalSignal(int signal)
 // `maxBytes` (checked on the open file, so a file swapped after the listing is not read either).
 std::optional<QByteArray> readReport(const QString &path, qint64 maxBytes)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
     QFile file;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxBytes
-        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxBytes ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return std::nullopt;
     }
@@ -88,7 +89,7 @@ std::optional<QByteArray> readReport(const QString &path, qint64 maxBytes)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 FileCrashReporter::FileCrashReporter(const QString &folder, const QUrl &endpoint, UserDefaults &store,
                                      bool installSignalHandlers, QObject *parent)
@@ -143,9 +144,9 @@ QStringList FileCrashReporter::waitingReports(QStringList *skipped) const
                                             QRegularExpression::escape(QLatin1String(kReportSuffix)) +
                                             QLatin1Char('$'));
     const QDir folder(m_folder);
-    const QFileInfoList entries = folder.entryInfoList({QStringLiteral("*") + QLatin1String(kReportSuffix)},
-                                                       QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                                                       QDir::Time | QDir::Reversed);
+    const QFileInfoList entries = folder.entryInfoList(
+        {QStringLiteral("*") + QLatin1String(kReportSuffix)},
+        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Time | QDir::Reversed);
     // A report of this very run (none unless it is crashing) is not waiting.
     const QString ownReport = QFileInfo(QString::fromLocal8Bit(g_reportPath)).fileName();
     QStringList names;
@@ -212,7 +213,8 @@ void FileCrashReporter::sendWaitingReports()
                 QFile::remove(path);
             } else {
                 // Kept for the next start; the message names the file, never the secret.
-                qCWarning(lcPlatform).noquote() << "could not send crash report" << name << "(HTTP" << status << ")";
+                qCWarning(lcPlatform).noquote()
+                    << "could not send crash report" << name << "(HTTP" << status << ")";
             }
             emit reportSent(name, ok);
         });
@@ -235,21 +237,22 @@ void FileCrashReporter::armCrashHandler(const QString &folder)
     if (!QDir().mkpath(folder))
         qCWarning(lcPlatform) << "could not make the crash-report folder" << folder;
     const QString path = QDir(folder).filePath(QStringLiteral("crash-%1-%2%3")
-                                                     .arg(QDateTime::currentSecsSinceEpoch())
-                                                     .arg(QCoreApplication::applicationPid())
-                                                     .arg(QLatin1String(kReportSuffix)));
+                                                   .arg(QDateTime::currentSecsSinceEpoch())
+                                                   .arg(QCoreApplication::applicationPid())
+                                                   .arg(QLatin1String(kReportSuffix)));
     const QByteArray encodedPath = QFile::encodeName(path);
     if (encodedPath.size() >= static_cast<qsizetype>(sizeof g_reportPath)) {
         qCWarning(lcPlatform) << "crash-report path too long; crashes are not recorded";
         return;
     }
     std::memcpy(g_reportPath, encodedPath.constData(), static_cast<std::size_t>(encodedPath.size()) + 1);
-    const QByteArray header = QStringLiteral("Application: %1 %2\nSystem: %3 %4\nStarted: %5\n")
-                                  .arg(QLatin1String(build::kBundleName), QLatin1String(build::kShortVersionString),
-                                       QSysInfo::prettyProductName(), QSysInfo::currentCpuArchitecture(),
-                                       QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
-                                  .toUtf8()
-                                  .left(sizeof g_reportHeader);
+    const QByteArray header =
+        QStringLiteral("Application: %1 %2\nSystem: %3 %4\nStarted: %5\n")
+            .arg(QLatin1String(build::kBundleName), QLatin1String(build::kShortVersionString),
+                 QSysInfo::prettyProductName(), QSysInfo::currentCpuArchitecture(),
+                 QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
+            .toUtf8()
+            .left(sizeof g_reportHeader);
     std::memcpy(g_reportHeader, header.constData(), static_cast<std::size_t>(header.size()));
     g_reportHeaderLength = static_cast<std::size_t>(header.size());
     // backtrace() loads its unwinder on first use; do that now rather than inside the handler.
@@ -259,4 +262,4 @@ void FileCrashReporter::armCrashHandler(const QString &folder)
         std::signal(signal, onFatalSignal);
 }
 
-}  // namespace platform
+} // namespace platform

@@ -75,4 +75,4 @@ private:
     int m_inFlight = 0;
 };
 
-}  // namespace platform
+} // namespace platform

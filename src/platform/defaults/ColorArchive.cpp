@@ -11,7 +11,7 @@ constexpr char kTag[] = "UMBC";
 constexpr quint8 kVersion = 1;
 constexpr quint8 kSpaceSRGB = 1;
 constexpr qsizetype kLength = 4 + 1 + 1 + 4 * 2;
-}  // namespace
+} // namespace
 
 QByteArray ColorArchive::archivedData(const QColor &color)
 {
@@ -39,4 +39,4 @@ std::optional<QColor> ColorArchive::unarchive(const QByteArray &data)
     return QColor(QRgba64::fromRgba64(r, g, b, a));
 }
 
-}  // namespace platform
+} // namespace platform

@@ -18,4 +18,4 @@ public:
     static std::optional<QColor> unarchive(const QByteArray &data);
 };
 
-}  // namespace platform
+} // namespace platform

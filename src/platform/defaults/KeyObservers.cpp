@@ -24,4 +24,4 @@ void KeyObservers::notify(const QString &key, const QVariant &newValue)
     m_center.post(key, nullptr, {{kNewValue, newValue}});
 }
 
-}  // namespace platform
+} // namespace platform

@@ -31,4 +31,4 @@ private:
     NotificationCenter m_center;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -18,45 +18,61 @@ namespace {
 bool isNumber(const QVariant &v)
 {
     switch (v.metaType().id()) {
-    case QMetaType::Bool: case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
-    case QMetaType::ULongLong: case QMetaType::Double: case QMetaType::Float: case QMetaType::Short:
-    case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
         return true;
     default:
         return false;
     }
 }
-bool isString(const QVariant &v) { return v.metaType().id() == QMetaType::QString; }
-bool isData(const QVariant &v) { return v.metaType().id() == QMetaType::QByteArray; }
+bool isString(const QVariant &v)
+{
+    return v.metaType().id() == QMetaType::QString;
+}
+bool isData(const QVariant &v)
+{
+    return v.metaType().id() == QMetaType::QByteArray;
+}
 bool isArray(const QVariant &v)
 {
     return v.metaType().id() == QMetaType::QVariantList || v.metaType().id() == QMetaType::QStringList;
 }
-bool isDictionary(const QVariant &v) { return v.metaType().id() == QMetaType::QVariantMap; }
+bool isDictionary(const QVariant &v)
+{
+    return v.metaType().id() == QMetaType::QVariantMap;
+}
 
 // "<path>.corrupt-<UTC time>", with a counter when two files go aside within one second.
 QString asideName(const QString &path)
 {
-    const QString base = path + QStringLiteral(".corrupt-")
-                         + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QString base = path + QStringLiteral(".corrupt-") +
+                         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     QString name = base;
     for (int n = 2; QFileInfo::exists(name); ++n)
         name = base + QLatin1Char('-') + QString::number(n);
     return name;
 }
 
-}  // namespace
+} // namespace
 
-UserDefaults::UserDefaults(const QString &filePath)
-    : m_filePath(filePath)
+UserDefaults::UserDefaults(const QString &filePath) : m_filePath(filePath)
 {
     load();
 }
 
 QString UserDefaults::standardFilePath()
 {
-    return AppPaths::settingsFolder() + QLatin1Char('/') + QLatin1String(build::kBundleIdentifier)
-           + QStringLiteral(".plist");
+    return AppPaths::settingsFolder() + QLatin1Char('/') + QLatin1String(build::kBundleIdentifier) +
+           QStringLiteral(".plist");
 }
 
 UserDefaults &UserDefaults::standardUserDefaults()
@@ -83,21 +99,25 @@ void UserDefaults::load()
     if (why.isEmpty()) {
         m_stored = result.value.toMap();
         if (result.droppedValues > 0)
-            qCWarning(lcPlatform).noquote() << "Settings file" << m_filePath << "holds" << result.droppedValues
-                                            << "value(s) that cannot be written back; left them out (the first,"
-                                            << result.firstDropped + ")";
+            qCWarning(lcPlatform).noquote()
+                << "Settings file" << m_filePath << "holds" << result.droppedValues
+                << "value(s) that cannot be written back; left them out (the first,"
+                << result.firstDropped + ")";
         return;
     }
     // Keep the user's file: move it aside rather than overwrite it with the defaults.
     const QString aside = asideName(m_filePath);
     if (QFile::rename(m_filePath, aside)) {
         m_movedAsideTo = aside;
-        qCWarning(lcPlatform).noquote() << "Settings file" << m_filePath << "cannot be read (" + why
-                                        + "); moved it to" << aside << "and starting from the defaults";
+        qCWarning(lcPlatform).noquote()
+            << "Settings file" << m_filePath << "cannot be read (" + why + "); moved it to" << aside
+            << "and starting from the defaults";
     } else {
         m_writable = false;
-        qCWarning(lcPlatform).noquote() << "Settings file" << m_filePath << "cannot be read (" + why
-                                        + ") nor moved aside; starting from the defaults and keeping changes in memory only";
+        qCWarning(lcPlatform).noquote()
+            << "Settings file" << m_filePath
+            << "cannot be read (" + why +
+                   ") nor moved aside; starting from the defaults and keeping changes in memory only";
     }
 }
 
@@ -133,8 +153,10 @@ void UserDefaults::reportWrongType(const QString &key, const QVariant &value) co
     if (m_reportedKeys.contains(key))
         return;
     m_reportedKeys.insert(key);
-    qCWarning(lcPlatform).noquote() << "Setting" << key << "holds a value of the wrong type ("
-                                           + QString::fromLatin1(value.metaType().name()) + "); reading it as absent";
+    qCWarning(lcPlatform).noquote() << "Setting" << key
+                                    << "holds a value of the wrong type (" +
+                                           QString::fromLatin1(value.metaType().name()) +
+                                           "); reading it as absent";
 }
 
 bool UserDefaults::boolForKey(const QString &key) const
@@ -191,7 +213,8 @@ std::optional<QVariantMap> UserDefaults::dictionaryForKey(const QString &key) co
 bool UserDefaults::setObject(const QVariant &value, const QString &key)
 {
     if (value.isValid() && !PropertyList::isPropertyListValue(value)) {
-        qCWarning(lcPlatform).noquote() << "Setting" << key << "not changed: the value is not a property-list value";
+        qCWarning(lcPlatform).noquote()
+            << "Setting" << key << "not changed: the value is not a property-list value";
         return false;
     }
     if (value.isValid())
@@ -228,4 +251,4 @@ void UserDefaults::removeObserver(Token token)
     m_observers.remove(token);
 }
 
-}  // namespace platform
+} // namespace platform

@@ -47,13 +47,13 @@ public:
 
     // Typed reads. A value of another type (a string where a number belongs) counts as absent,
     // at the stored and the registered layer alike, and is reported once per key.
-    bool boolForKey(const QString &key) const;           // absent: false; numbers count (non-zero)
-    qint64 integerForKey(const QString &key) const;      // absent: 0; a real is truncated
-    double doubleForKey(const QString &key) const;       // absent: 0.0
-    QString stringForKey(const QString &key) const;      // absent: null string
-    QByteArray dataForKey(const QString &key) const;     // absent: null data
-    std::optional<QVariantList> arrayForKey(const QString &key) const;       // absent: nothing
-    std::optional<QVariantMap> dictionaryForKey(const QString &key) const;   // absent: nothing
+    bool boolForKey(const QString &key) const;       // absent: false; numbers count (non-zero)
+    qint64 integerForKey(const QString &key) const;  // absent: 0; a real is truncated
+    double doubleForKey(const QString &key) const;   // absent: 0.0
+    QString stringForKey(const QString &key) const;  // absent: null string
+    QByteArray dataForKey(const QString &key) const; // absent: null data
+    std::optional<QVariantList> arrayForKey(const QString &key) const;     // absent: nothing
+    std::optional<QVariantMap> dictionaryForKey(const QString &key) const; // absent: nothing
 
     // Writes: store the value (an invalid QVariant removes the key), write the file, then call
     // the key's observers. Answer false when the value is not a property-list value (nothing
@@ -84,9 +84,9 @@ private:
     QVariantMap m_stored;
     QVariantMap m_registered;
     QString m_movedAsideTo;
-    bool m_writable = true;  // false when an unreadable file could not be moved aside
+    bool m_writable = true; // false when an unreadable file could not be moved aside
     KeyObservers m_observers;
     mutable QSet<QString> m_reportedKeys;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -20,8 +20,7 @@ LoginItems &LoginItems::standard()
 }
 
 AutostartLoginItems::AutostartLoginItems(const QString &autostartFolder, const QString &program)
-    : m_folder(autostartFolder)
-    , m_program(program)
+    : m_folder(autostartFolder), m_program(program)
 {
 }
 
@@ -46,12 +45,14 @@ QString AutostartLoginItems::entryPath(const QString &bundleIdentifier) const
 
 bool AutostartLoginItems::isValidIdentifier(const QString &bundleIdentifier)
 {
-    if (bundleIdentifier.isEmpty() || bundleIdentifier.size() > 200 || bundleIdentifier.startsWith(QLatin1Char('.')))
+    if (bundleIdentifier.isEmpty() || bundleIdentifier.size() > 200 ||
+        bundleIdentifier.startsWith(QLatin1Char('.')))
         return false;
     for (QChar c : bundleIdentifier) {
-        const bool ok = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-                        || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.')
-                        || c == QLatin1Char('_') || c == QLatin1Char('-');
+        const bool ok = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                        (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                        (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') ||
+                        c == QLatin1Char('_') || c == QLatin1Char('-');
         if (!ok)
             return false;
     }
@@ -115,4 +116,4 @@ bool AutostartLoginItems::setEnabled(const QString &bundleIdentifier, bool enabl
     return file.open(QIODevice::WriteOnly) && file.write(entry) == entry.size() && file.commit();
 }
 
-}  // namespace platform
+} // namespace platform

@@ -34,4 +34,4 @@ private:
     QString m_program;
 };
 
-}  // namespace platform
+} // namespace platform

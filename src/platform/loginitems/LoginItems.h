@@ -16,4 +16,4 @@ public:
     static LoginItems &standard();
 };
 
-}  // namespace platform
+} // namespace platform

@@ -12,8 +12,8 @@ namespace platform {
 class ApplicationMover {
 public:
     enum Verdict {
-        Installed,        // under a bin folder: nothing to move
-        NotInstalled,     // anywhere else: nothing moved, a hint logged
+        Installed,    // under a bin folder: nothing to move
+        NotInstalled, // anywhere else: nothing moved, a hint logged
     };
 
     virtual ~ApplicationMover() = default;
@@ -22,4 +22,4 @@ public:
     virtual Verdict moveToApplicationsFolderIfNecessary() = 0;
 };
 
-}  // namespace platform
+} // namespace platform

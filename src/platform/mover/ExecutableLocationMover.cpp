@@ -31,4 +31,4 @@ ApplicationMover::Verdict ExecutableLocationMover::moveToApplicationsFolderIfNec
     return NotInstalled;
 }
 
-}  // namespace platform
+} // namespace platform

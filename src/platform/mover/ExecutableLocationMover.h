@@ -20,4 +20,4 @@ private:
     QString m_executablePath;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -37,8 +37,8 @@ void NotificationCenter::post(const QString &name, const QObject *sender, const 
         auto it = std::find_if(m_entries.begin(), m_entries.end(),
                                [token](const Entry &e) { return e.token == token; });
         if (it == m_entries.end())
-            continue;  // removed by an earlier handler of this post
-        Handler handler = it->handler;  // a copy: the handler may remove itself
+            continue;                  // removed by an earlier handler of this post
+        Handler handler = it->handler; // a copy: the handler may remove itself
         handler(note);
     }
 }
@@ -48,4 +48,4 @@ std::size_t NotificationCenter::observerCount() const
     return m_entries.size();
 }
 
-}  // namespace platform
+} // namespace platform

@@ -15,7 +15,7 @@ namespace platform {
 
 struct Notification {
     QString name;
-    const QObject *object = nullptr;  // the sender, or nothing
+    const QObject *object = nullptr; // the sender, or nothing
     QVariantMap userInfo;
 };
 
@@ -49,4 +49,4 @@ private:
     Token m_nextToken = 1;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -48,12 +48,12 @@ public:
 private:
     // One object as the file lays it out.
     struct Object {
-        int type = 0;           // the marker's high nibble
-        int low = 0;            // its low nibble
-        quint64 payload = 0;    // where the content (or the references) starts
-        quint64 length = 0;     // elements: bytes, characters or references
-        quint64 bytes = 1;      // its encoded size
-        quint64 refs = 0;       // references to other objects
+        int type = 0;        // the marker's high nibble
+        int low = 0;         // its low nibble
+        quint64 payload = 0; // where the content (or the references) starts
+        quint64 length = 0;  // elements: bytes, characters or references
+        quint64 bytes = 1;   // its encoded size
+        quint64 refs = 0;    // references to other objects
         bool container() const { return type == 0xA || type == 0xC || type == 0xD; }
     };
 
@@ -86,9 +86,9 @@ bool Reader::trailer()
     m_count = readBigEndian(trailer + 8, 8);
     m_top = readBigEndian(trailer + 16, 8);
     m_table = readBigEndian(trailer + 24, 8);
-    return m_offsetSize >= 1 && m_offsetSize <= 8 && m_refSize >= 1 && m_refSize <= 8 && m_count > 0
-           && m_count <= m_size && m_top < m_count && m_table >= 8 && m_table < m_size - 32
-           && (m_size - 32 - m_table) / quint64(m_offsetSize) >= m_count;
+    return m_offsetSize >= 1 && m_offsetSize <= 8 && m_refSize >= 1 && m_refSize <= 8 && m_count > 0 &&
+           m_count <= m_size && m_top < m_count && m_table >= 8 && m_table < m_size - 32 &&
+           (m_size - 32 - m_table) / quint64(m_offsetSize) >= m_count;
 }
 
 // Reads the marker and length of an object and checks that it lies within the object area.
@@ -120,7 +120,12 @@ bool Reader::describe(quint64 index, Object *object) const
         object->length = 8;
         unit = 1;
         break;
-    case 0x4: case 0x5: case 0x6: case 0xA: case 0xC: case 0xD: {
+    case 0x4:
+    case 0x5:
+    case 0x6:
+    case 0xA:
+    case 0xC:
+    case 0xD: {
         quint64 length = quint64(object->low);
         if (length == 0xF) {
             if (at >= m_table || (m_bytes[at] >> 4) != 0x1)
@@ -134,15 +139,16 @@ bool Reader::describe(quint64 index, Object *object) const
         }
         object->payload = at;
         object->length = length;
-        unit = object->type == 0x6 ? 2 : object->type == 0xD ? 2 * quint64(m_refSize)
-             : object->container()   ? quint64(m_refSize)
+        unit = object->type == 0x6   ? 2
+               : object->type == 0xD ? 2 * quint64(m_refSize)
+               : object->container() ? quint64(m_refSize)
                                      : 1;
         if (object->container())
             object->refs = object->type == 0xD ? 2 * length : length;
         break;
     }
     default:
-        return false;  // UIDs of keyed archives, and markers no writer uses
+        return false; // UIDs of keyed archives, and markers no writer uses
     }
     if (object->length > m_size || object->length > (m_table - object->payload) / unit)
         return false;
@@ -175,7 +181,8 @@ bool Reader::measure()
         parent.height = std::max<uint16_t>(parent.height, uint16_t(height[child] + 1));
         parent.objects = std::min(parent.objects + objects[child], kMaxObjects + 1);
         parent.bytes = std::min(parent.bytes + expanded[child], maxBytes + 1);
-        return parent.height <= PropertyList::kMaxDepth && parent.objects <= kMaxObjects && parent.bytes <= maxBytes;
+        return parent.height <= PropertyList::kMaxDepth && parent.objects <= kMaxObjects &&
+               parent.bytes <= maxBytes;
     };
     // A value that is no container is measured at once; a container is opened on the stack.
     auto enter = [&](quint64 index) -> bool {
@@ -236,13 +243,14 @@ Converted Reader::convert(quint64 index, QVariant *out, const plist_rules::PathS
     switch (object.type) {
     case 0x0:
         if (object.low != 0x8 && object.low != 0x9)
-            return Converted::Refused;  // null and fill are no property-list values
+            return Converted::Refused; // null and fill are no property-list values
         *out = object.low == 0x9;
         return Converted::Value;
     case 0x1:
         // 1, 2 and 4 bytes are unsigned, 8 bytes signed; of 16 bytes (unsigned values past the
         // signed range) the low 8 are kept, in two's complement.
-        *out = qint64(readBigEndian(p + (object.length == 16 ? 8 : 0), int(std::min<quint64>(object.length, 8))));
+        *out = qint64(
+            readBigEndian(p + (object.length == 16 ? 8 : 0), int(std::min<quint64>(object.length, 8))));
         return Converted::Value;
     case 0x2: {
         const quint64 bits = readBigEndian(p, int(object.length));
@@ -302,7 +310,7 @@ Converted Reader::convert(quint64 index, QVariant *out, const plist_rules::PathS
         return Converted::Value;
     }
     case 0xA:
-    case 0xC: {  // arrays, and sets read as arrays
+    case 0xC: { // arrays, and sets read as arrays
         QVariantList list;
         list.reserve(qsizetype(object.length));
         for (quint64 i = 0; i < object.length; ++i) {
@@ -323,9 +331,9 @@ Converted Reader::convert(quint64 index, QVariant *out, const plist_rules::PathS
             QVariant key;
             Object keyObject;
             const quint64 keyIndex = reference(object, i);
-            if (!describe(keyIndex, &keyObject) || (keyObject.type != 0x5 && keyObject.type != 0x6)
-                || convert(keyIndex, &key, path) != Converted::Value)
-                return Converted::Refused;  // keys are strings
+            if (!describe(keyIndex, &keyObject) || (keyObject.type != 0x5 && keyObject.type != 0x6) ||
+                convert(keyIndex, &key, path) != Converted::Value)
+                return Converted::Refused; // keys are strings
             const QString name = key.toString();
             const plist_rules::PathStep step{path, &name, 0};
             QVariant item;
@@ -353,11 +361,12 @@ PropertyList::ReadResult Reader::read()
     PropertyList::ReadResult result;
     switch (convert(m_top, &result.value, nullptr)) {
     case Converted::Refused:
-        return PropertyList::ReadResult::failed(Status::Malformed,
-                                                QStringLiteral("holds values that are not property-list values"));
+        return PropertyList::ReadResult::failed(
+            Status::Malformed, QStringLiteral("holds values that are not property-list values"));
     case Converted::Dropped:
         return PropertyList::ReadResult::failed(
-            Status::Malformed, QStringLiteral("its only value cannot be written back (%1)").arg(m_dropped.first));
+            Status::Malformed,
+            QStringLiteral("its only value cannot be written back (%1)").arg(m_dropped.first));
     case Converted::Value:
         break;
     }
@@ -367,11 +376,11 @@ PropertyList::ReadResult Reader::read()
     return result;
 }
 
-}  // namespace
+} // namespace
 
 PropertyList::ReadResult BinaryPropertyListReader::read(const QByteArray &data)
 {
     return Reader(data).read();
 }
 
-}  // namespace platform
+} // namespace platform

@@ -17,4 +17,4 @@ public:
     static PropertyList::ReadResult read(const QByteArray &data);
 };
 
-}  // namespace platform
+} // namespace platform

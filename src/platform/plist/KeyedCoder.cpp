@@ -17,4 +17,4 @@ QString KeyedCoder::decodeString(const QString &key) const
     return value.metaType().id() == QMetaType::QString ? value.toString() : QString();
 }
 
-}  // namespace platform
+} // namespace platform

@@ -25,4 +25,4 @@ private:
     QVariantMap m_archive;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -38,8 +38,8 @@ using PlistPtr = std::unique_ptr<void, PlistFree>;
 class CNumericLocale {
 public:
     CNumericLocale()
-        : m_c(newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr)))
-        , m_previous(m_c ? uselocale(m_c) : locale_t(nullptr))
+        : m_c(newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr))),
+          m_previous(m_c ? uselocale(m_c) : locale_t(nullptr))
     {
     }
     ~CNumericLocale()
@@ -69,22 +69,31 @@ plist_t fromVariant(const QVariant &value, int containers, QString *error)
     };
     auto utf8 = [](const QString &s) -> std::optional<QByteArray> {
         if (s.contains(QChar(0)))
-            return std::nullopt;  // C strings end there: the text would be cut short silently
+            return std::nullopt; // C strings end there: the text would be cut short silently
         return s.toUtf8();
     };
     const int id = value.metaType().id();
-    const bool container = id == QMetaType::QVariantList || id == QMetaType::QStringList
-                           || id == QMetaType::QVariantMap || id == QMetaType::QVariantHash;
+    const bool container = id == QMetaType::QVariantList || id == QMetaType::QStringList ||
+                           id == QMetaType::QVariantMap || id == QMetaType::QVariantHash;
     if (container && containers >= PropertyList::kMaxDepth)
         return fail(QStringLiteral("nested deeper than %1").arg(PropertyList::kMaxDepth));
     switch (id) {
     case QMetaType::Bool:
         return plist_new_bool(value.toBool());
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
-    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
         return plist_new_uint(uint64_t(value.toLongLong()));
-    case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::Float:
         return plist_new_real(value.toDouble());
     case QMetaType::QString: {
         const auto s = utf8(value.toString());
@@ -96,13 +105,15 @@ plist_t fromVariant(const QVariant &value, int containers, QString *error)
         const QByteArray d = value.toByteArray();
         return plist_new_data(d.constData(), uint64_t(d.size()));
     }
-    case QMetaType::QDate: case QMetaType::QDateTime: {
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: {
         const auto date = plist_rules::storedDate(value.toDateTime());
         if (!date)
             return fail(plist_rules::dateOutOfRange());
         return plist_new_date(date->seconds, date->microseconds);
     }
-    case QMetaType::QVariantList: case QMetaType::QStringList: {
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
         PlistPtr array(plist_new_array());
         for (const QVariant &item : value.toList()) {
             plist_t node = fromVariant(item, containers + 1, error);
@@ -112,7 +123,8 @@ plist_t fromVariant(const QVariant &value, int containers, QString *error)
         }
         return array.release();
     }
-    case QMetaType::QVariantMap: case QMetaType::QVariantHash: {
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash: {
         PlistPtr dict(plist_new_dict());
         const QVariantMap map = value.toMap();
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
@@ -127,8 +139,9 @@ plist_t fromVariant(const QVariant &value, int containers, QString *error)
         return dict.release();
     }
     default:
-        return fail(QStringLiteral("a value of type %1 is not a property-list value")
-                        .arg(QString::fromLatin1(value.metaType().name() ? value.metaType().name() : "none")));
+        return fail(
+            QStringLiteral("a value of type %1 is not a property-list value")
+                .arg(QString::fromLatin1(value.metaType().name() ? value.metaType().name() : "none")));
     }
 }
 
@@ -155,7 +168,7 @@ QRegularExpression temporaryNamePattern(const QString &path)
                                        QRegularExpression::escape(QLatin1String(kTemporaryInfix))));
 }
 
-}  // namespace
+} // namespace
 
 PropertyList::ReadResult PropertyList::fromData(const QByteArray &data)
 {
@@ -235,7 +248,7 @@ bool PropertyList::writeFile(const QString &linkOrPath, const QVariant &value, Q
     const QByteArray from = QFile::encodeName(file.fileName());
     if (from.isEmpty() || ::rename(from.constData(), QFile::encodeName(path).constData()) != 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    file.setAutoRemove(false);  // it is the file at `path` now
+    file.setAutoRemove(false); // it is the file at `path` now
     return true;
 }
 
@@ -257,4 +270,4 @@ bool PropertyList::isPropertyListValue(const QVariant &value)
     return bool(root);
 }
 
-}  // namespace platform
+} // namespace platform

@@ -17,21 +17,21 @@ class PropertyList {
 public:
     enum class Status {
         Ok,
-        Missing,     // no file at the path
-        Unreadable,  // the file exists but cannot be opened or read
-        TooLarge,    // over kMaxFileSize
-        Malformed,   // not a property list, or one holding values we do not support
+        Missing,    // no file at the path
+        Unreadable, // the file exists but cannot be opened or read
+        TooLarge,   // over kMaxFileSize
+        Malformed,  // not a property list, or one holding values we do not support
     };
 
     struct ReadResult {
         Status status = Status::Malformed;
         QVariant value;
-        QString error;  // a short description for the log; empty when status is Ok
+        QString error; // a short description for the log; empty when status is Ok
         // Values that read well but that the writer could not write back (a date outside the
         // range it keeps) are left out of `value` rather than failing the whole list, so that
         // whatever was read can be written again: how many, and which was the first.
         int droppedValues = 0;
-        QString firstDropped;  // "<key path>: <why>"
+        QString firstDropped; // "<key path>: <why>"
         bool ok() const { return status == Status::Ok; }
 
         static ReadResult failed(Status status, const QString &error) { return {status, {}, error, 0, {}}; }
@@ -63,4 +63,4 @@ public:
     static bool isPropertyListValue(const QVariant &value);
 };
 
-}  // namespace platform
+} // namespace platform

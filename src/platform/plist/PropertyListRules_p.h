@@ -38,13 +38,16 @@ inline std::optional<StoredDate> storedDate(const QDateTime &date)
     return StoredDate{int32_t(sec), int32_t((ms - sec * 1000) * 1000)};
 }
 
-inline QString dateOutOfRange() { return QStringLiteral("a date out of range"); }
+inline QString dateOutOfRange()
+{
+    return QStringLiteral("a date out of range");
+}
 
 // Where a value sits in the list, as a chain of steps on the reader's own stack: a dictionary
 // key or an array index. Only spelled out when a value is dropped.
 struct PathStep {
     const PathStep *parent = nullptr;
-    const QString *key = nullptr;  // else `index`
+    const QString *key = nullptr; // else `index`
     qsizetype index = 0;
 
     QString spelled() const
@@ -68,4 +71,4 @@ struct DroppedValues {
     }
 };
 
-}  // namespace platform::plist_rules
+} // namespace platform::plist_rules

@@ -28,8 +28,8 @@ constexpr char16_t kEscape = 0xE000;
 void appendEscaped(QByteArray &out, uchar low)
 {
     // kEscape, then kEscape + low, in UTF-8.
-    const char pair[] = {char(0xEE), char(0x80), char(0x80),
-                         char(0xEE), char(0x80 | (low >> 6)), char(0x80 | (low & 0x3F))};
+    const char pair[] = {
+        char(0xEE), char(0x80), char(0x80), char(0xEE), char(0x80 | (low >> 6)), char(0x80 | (low & 0x3F))};
     out.append(pair, sizeof pair);
 }
 
@@ -52,10 +52,10 @@ QByteArray escapeUnreadableCharacters(const QByteArray &data, bool *changed)
             if (c != '\t' && c != '\n' && c != '\r')
                 replace(i, 1, c);
         } else if (c == 0xEE && i + 2 < n && p[i + 1] == 0x80 && p[i + 2] == 0x80) {
-            replace(i, 3, 0x00);  // kEscape itself
+            replace(i, 3, 0x00); // kEscape itself
             i += 2;
         } else if (c == 0xEF && i + 2 < n && p[i + 1] == 0xBF && (p[i + 2] == 0xBE || p[i + 2] == 0xBF)) {
-            replace(i, 3, p[i + 2] == 0xBE ? 0xFE : 0xFF);  // U+FFFE, U+FFFF
+            replace(i, 3, p[i + 2] == 0xBE ? 0xFE : 0xFF); // U+FFFE, U+FFFF
             i += 2;
         }
     }
@@ -120,9 +120,10 @@ std::optional<qint64> parseInteger(QStringView text)
     }
     if (text.isEmpty() || text.size() > 64)
         return std::nullopt;
-    const QByteArray ascii = text.toLatin1();  // anything outside Latin-1 becomes '?', no digit
+    const QByteArray ascii = text.toLatin1(); // anything outside Latin-1 becomes '?', no digit
     uint64_t value = 0;
-    const auto [end, error] = std::from_chars(ascii.constData(), ascii.constData() + ascii.size(), value, base);
+    const auto [end, error] =
+        std::from_chars(ascii.constData(), ascii.constData() + ascii.size(), value, base);
     if (error != std::errc() || end != ascii.constData() + ascii.size())
         return std::nullopt;
     if (negative) {
@@ -144,7 +145,8 @@ std::optional<double> parseReal(QStringView text)
     // writers use for the special values ("nan", "+infinity", "-infinity").
     static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr));
     char *end = nullptr;
-    const double value = cLocale ? strtod_l(ascii.constData(), &end, cLocale) : std::strtod(ascii.constData(), &end);
+    const double value =
+        cLocale ? strtod_l(ascii.constData(), &end, cLocale) : std::strtod(ascii.constData(), &end);
     if (end != ascii.constData() + ascii.size())
         return std::nullopt;
     return value;
@@ -164,10 +166,11 @@ std::optional<QDateTime> parseDate(QStringView text)
             value = isDigit(i) ? value * 10 + (text.at(i).unicode() - u'0') : -1000000;
         return value;
     };
-    if (text.at(4) != u'-' || text.at(7) != u'-' || text.at(10) != u'T' || text.at(13) != u':' || text.at(16) != u':')
+    if (text.at(4) != u'-' || text.at(7) != u'-' || text.at(10) != u'T' || text.at(13) != u':' ||
+        text.at(16) != u':')
         return std::nullopt;
     int ms = 0;
-    const qsizetype fractionEnd = text.size() - 1;  // the 'Z'
+    const qsizetype fractionEnd = text.size() - 1; // the 'Z'
     if (fractionEnd > 19) {
         if (text.at(19) != u'.' || fractionEnd == 20)
             return std::nullopt;
@@ -208,10 +211,10 @@ struct Frame {
     Kind kind = Plist;
     QVariantList array;
     QVariantMap dict;
-    QString key;  // the key waiting for its value
+    QString key; // the key waiting for its value
     bool hasKey = false;
-    bool hasValue = false;  // <plist>: its one value has come (or was dropped)
-    QVariant value;         // <plist>
+    bool hasValue = false; // <plist>: its one value has come (or was dropped)
+    QVariant value;        // <plist>
 };
 
 class Reader {
@@ -241,7 +244,7 @@ private:
     QXmlStreamReader m_xml;
     bool m_escaped;
     std::vector<Frame> m_stack;
-    int m_containers = 0;  // arrays and dictionaries on the stack
+    int m_containers = 0; // arrays and dictionaries on the stack
     QVariant m_root;
     bool m_haveRoot = false;
     bool m_rootDropped = false;
@@ -262,8 +265,8 @@ PropertyList::ReadResult Reader::read()
         case QXmlStreamReader::DTD:
             // Property lists name their document type and declare nothing; declared entities
             // are the way to make a small document expand into a large one.
-            if (!m_xml.entityDeclarations().isEmpty() || !m_xml.notationDeclarations().isEmpty()
-                || m_xml.text().contains(u'['))
+            if (!m_xml.entityDeclarations().isEmpty() || !m_xml.notationDeclarations().isEmpty() ||
+                m_xml.text().contains(u'['))
                 fail(QStringLiteral("a document type with declarations"));
             break;
         case QXmlStreamReader::EntityReference:
@@ -280,7 +283,7 @@ PropertyList::ReadResult Reader::read()
             end();
             break;
         default:
-            break;  // comments, processing instructions, the end of the document
+            break; // comments, processing instructions, the end of the document
         }
     }
     if (m_why.isEmpty() && m_xml.hasError())
@@ -290,8 +293,8 @@ PropertyList::ReadResult Reader::read()
     if (m_why.isEmpty() && !m_haveRoot)
         m_why = QStringLiteral("no value");
     if (!m_why.isEmpty())
-        return PropertyList::ReadResult::failed(Status::Malformed,
-                                                QStringLiteral("%1 at line %2").arg(m_why).arg(m_xml.lineNumber()));
+        return PropertyList::ReadResult::failed(
+            Status::Malformed, QStringLiteral("%1 at line %2").arg(m_why).arg(m_xml.lineNumber()));
     PropertyList::ReadResult result;
     result.status = Status::Ok;
     result.value = std::move(m_root);
@@ -499,7 +502,7 @@ bool Reader::readText(QString *text)
     }
 }
 
-}  // namespace
+} // namespace
 
 PropertyList::ReadResult XmlPropertyListReader::read(const QByteArray &data)
 {
@@ -511,4 +514,4 @@ PropertyList::ReadResult XmlPropertyListReader::read(const QByteArray &data)
     return Reader(document, escaped).read();
 }
 
-}  // namespace platform
+} // namespace platform

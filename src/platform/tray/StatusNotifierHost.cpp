@@ -23,7 +23,7 @@ bool sessionBusIsKnown()
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     return !runtime.isEmpty() && QFileInfo::exists(QDir(runtime).filePath(QStringLiteral("bus")));
 }
-}  // namespace
+} // namespace
 
 bool statusNotifierHostIsRegistered()
 {
@@ -40,4 +40,4 @@ bool statusNotifierHostIsRegistered()
     return watcher.isValid() && watcher.property("IsStatusNotifierHostRegistered").toBool();
 }
 
-}  // namespace platform
+} // namespace platform

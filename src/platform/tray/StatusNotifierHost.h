@@ -10,4 +10,4 @@ namespace platform {
 // Never starts a bus. Main thread; makes blocking bus calls.
 bool statusNotifierHostIsRegistered();
 
-}  // namespace platform
+} // namespace platform

@@ -22,7 +22,7 @@ QImage tinted(const QImage &image, const QColor &color)
     painter.fillRect(result.rect(), color);
     return result;
 }
-}  // namespace
+} // namespace
 
 std::unique_ptr<TrayItem> TrayItem::createSystemItem()
 {
@@ -42,7 +42,8 @@ double SystemTrayItem::thickness() const
 
 void SystemTrayItem::setImage(const QImage &image, bool isTemplate)
 {
-    const QImage shown = isTemplate && !image.isNull() ? tinted(image, isDarkBar() ? Qt::white : Qt::black) : image;
+    const QImage shown =
+        isTemplate && !image.isNull() ? tinted(image, isDarkBar() ? Qt::white : Qt::black) : image;
     m_icon.setIcon(QIcon(QPixmap::fromImage(shown)));
     // The item enters the bar with its first picture; Qt refuses to show an item without one.
     if (!shown.isNull() && !m_icon.isVisible())
@@ -86,4 +87,4 @@ void SystemTrayItem::activated(QSystemTrayIcon::ActivationReason reason)
     emit clicked(click);
 }
 
-}  // namespace platform
+} // namespace platform

@@ -32,4 +32,4 @@ private:
     QSystemTrayIcon m_icon;
 };
 
-}  // namespace platform
+} // namespace platform

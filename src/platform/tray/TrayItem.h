@@ -50,4 +50,4 @@ signals:
     void clicked(const platform::TrayItem::Click &click);
 };
 
-}  // namespace platform
+} // namespace platform

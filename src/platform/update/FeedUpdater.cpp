@@ -20,7 +20,8 @@
 namespace platform {
 
 FeedUpdater::FeedUpdater(UserDefaults &store, const QVersionNumber &currentVersion, QObject *parent)
-    : QObject(parent), m_store(store), m_currentVersion(currentVersion), m_network(new QNetworkAccessManager(this))
+    : QObject(parent), m_store(store), m_currentVersion(currentVersion),
+      m_network(new QNetworkAccessManager(this))
 {
     m_timer.setSingleShot(false);
     connect(&m_timer, &QTimer::timeout, this, [this] {
@@ -71,7 +72,8 @@ QUrl FeedUpdater::requestUrl() const
     return url;
 }
 
-FeedUpdater::CheckResult FeedUpdater::evaluateFeed(const QByteArray &document, const QVersionNumber &currentVersion)
+FeedUpdater::CheckResult FeedUpdater::evaluateFeed(const QByteArray &document,
+                                                   const QVersionNumber &currentVersion)
 {
     CheckResult result;
     QJsonParseError parseError{};
@@ -81,7 +83,8 @@ FeedUpdater::CheckResult FeedUpdater::evaluateFeed(const QByteArray &document, c
         return result;
     }
     const QJsonObject feed = json.object();
-    const QVersionNumber version = QVersionNumber::fromString(feed.value(QStringLiteral("version")).toString());
+    const QVersionNumber version =
+        QVersionNumber::fromString(feed.value(QStringLiteral("version")).toString());
     if (version.isNull()) {
         result.error = QObject::tr("The update feed names no version.");
         return result;
@@ -159,7 +162,8 @@ void FeedUpdater::check(bool userInitiated)
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (*tooLarge) {
             result.error = tr("The update feed is too large.");
-            qCWarning(lcPlatform) << "update check failed: the feed is larger than" << kMaxFeedBytes << "bytes";
+            qCWarning(lcPlatform) << "update check failed: the feed is larger than" << kMaxFeedBytes
+                                  << "bytes";
         } else if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
             result.error = tr("The update server could not be reached.");
             qCWarning(lcPlatform) << "update check failed:" << reply->errorString() << "HTTP" << status;
@@ -190,13 +194,15 @@ void FeedUpdater::showInMessageBox(const CheckResult &result, bool /*userInitiat
     case CheckResult::UpToDate:
         box->setIcon(QMessageBox::Information);
         box->setText(tr("You're up to date!"));
-        box->setInformativeText(tr("Version %1 is the newest version available.").arg(result.version.toString()));
+        box->setInformativeText(
+            tr("Version %1 is the newest version available.").arg(result.version.toString()));
         box->addButton(QMessageBox::Ok);
         break;
     case CheckResult::UpdateAvailable: {
         box->setIcon(QMessageBox::Information);
         box->setText(tr("A new version is available!"));
-        box->setInformativeText(tr("Version %1 is available. Open its download page?").arg(result.version.toString()));
+        box->setInformativeText(
+            tr("Version %1 is available. Open its download page?").arg(result.version.toString()));
         if (!result.notes.isEmpty())
             box->setDetailedText(result.notes);
         QPushButton *open = box->addButton(tr("Open Download Page"), QMessageBox::AcceptRole);
@@ -215,4 +221,4 @@ void FeedUpdater::showInMessageBox(const CheckResult &result, bool /*userInitiat
     box->open();
 }
 
-}  // namespace platform
+} // namespace platform

@@ -28,10 +28,10 @@ public:
     struct CheckResult {
         enum Status { UpToDate, UpdateAvailable, Failed };
         Status status = Failed;
-        QVersionNumber version;  // the feed's version (UpdateAvailable, UpToDate)
-        QUrl downloadPage;       // https only (UpdateAvailable)
+        QVersionNumber version; // the feed's version (UpdateAvailable, UpToDate)
+        QUrl downloadPage;      // https only (UpdateAvailable)
         QString notes;
-        QString error;           // Failed: what went wrong, for the user and the log
+        QString error; // Failed: what went wrong, for the user and the log
     };
     // Shows a result; `userInitiated` checks always show one, automatic ones only news.
     using Presenter = std::function<void(const CheckResult &result, bool userInitiated)>;
@@ -87,7 +87,7 @@ private:
     bool m_automaticDownloads = false;
     bool m_sendsProfile = false;
     bool m_checking = false;
-    bool m_userWaiting = false;  // the check in flight was started, or joined, by the user
+    bool m_userWaiting = false; // the check in flight was started, or joined, by the user
 };
 
-}  // namespace platform
+} // namespace platform

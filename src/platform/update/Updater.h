@@ -29,4 +29,4 @@ public:
     virtual void checkForUpdates() = 0;
 };
 
-}  // namespace platform
+} // namespace platform

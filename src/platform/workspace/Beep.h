@@ -10,4 +10,4 @@ public:
     virtual void beep() = 0;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -23,12 +23,14 @@ struct ParsedEntry {
 
 // Another program's text goes into the exception list and from there into the settings file,
 // which cannot hold a NUL character: a value ends at the first one, as a C reader would end it.
-QString cutAtNul(const QString &value) {
+QString cutAtNul(const QString &value)
+{
     const qsizetype nul = value.indexOf(QChar(0));
     return nul < 0 ? value : value.left(nul);
 }
 
-ParsedEntry parseEntry(const QString &path) {
+ParsedEntry parseEntry(const QString &path)
+{
     ParsedEntry parsed;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -62,14 +64,16 @@ ParsedEntry parseEntry(const QString &path) {
     return parsed;
 }
 
-}  // namespace
+} // namespace
 
-DesktopEntryIndex &DesktopEntryIndex::shared() {
+DesktopEntryIndex &DesktopEntryIndex::shared()
+{
     static DesktopEntryIndex index;
     return index;
 }
 
-QStringList DesktopEntryIndex::applicationDirectories() {
+QStringList DesktopEntryIndex::applicationDirectories()
+{
     QStringList dirs;
     QString home = qEnvironmentVariable("XDG_DATA_HOME");
     if (home.isEmpty())
@@ -83,22 +87,26 @@ QStringList DesktopEntryIndex::applicationDirectories() {
     return dirs;
 }
 
-QString DesktopEntryIndex::stamp() const {
+QString DesktopEntryIndex::stamp() const
+{
     QString s;
     for (const QString &dir : applicationDirectories()) {
         const QFileInfo info(dir);
-        s += dir + u'@' + QString::number(info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1) + u';';
+        s +=
+            dir + u'@' + QString::number(info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1) + u';';
     }
     return s;
 }
 
-void DesktopEntryIndex::invalidate() {
+void DesktopEntryIndex::invalidate()
+{
     m_loaded = false;
     m_entries.clear();
     m_cache.clear();
 }
 
-void DesktopEntryIndex::refreshIfStale() {
+void DesktopEntryIndex::refreshIfStale()
+{
     // A change of the folders themselves is seen at once; a change inside them within a second.
     if (m_loaded && m_sinceCheck.isValid() && m_sinceCheck.elapsed() < 1000 &&
         applicationDirectories() == m_directories)
@@ -112,7 +120,8 @@ void DesktopEntryIndex::refreshIfStale() {
     load();
 }
 
-void DesktopEntryIndex::load() {
+void DesktopEntryIndex::load()
+{
     m_entries.clear();
     m_cache.clear();
     QSet<QString> seen;
@@ -138,7 +147,8 @@ void DesktopEntryIndex::load() {
     m_loaded = true;
 }
 
-DesktopEntryMatch DesktopEntryIndex::matchForWindowClass(const QString &instance, const QString &windowClass) {
+DesktopEntryMatch DesktopEntryIndex::matchForWindowClass(const QString &instance, const QString &windowClass)
+{
     refreshIfStale();
     const QString key = instance + u'\n' + windowClass;
     if (const auto it = m_cache.constFind(key); it != m_cache.constEnd())
@@ -183,4 +193,4 @@ DesktopEntryMatch DesktopEntryIndex::matchForWindowClass(const QString &instance
     return match;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -13,9 +13,9 @@
 namespace platform {
 
 struct DesktopEntryMatch {
-    QString bundleIdentifier;  // the desktop-entry id ("org.example.App"), else the WM_CLASS class;
-                               // empty (no identifier) without either
-    QString name;              // the entry's Name, else the WM_CLASS class
+    QString bundleIdentifier; // the desktop-entry id ("org.example.App"), else the WM_CLASS class;
+                              // empty (no identifier) without either
+    QString name;             // the entry's Name, else the WM_CLASS class
     bool fromDesktopEntry = false;
 };
 
@@ -55,4 +55,4 @@ private:
     QElapsedTimer m_sinceCheck;
 };
 
-}  // namespace platform
+} // namespace platform

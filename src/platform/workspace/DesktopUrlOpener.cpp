@@ -11,7 +11,7 @@ UrlOpener *&replacement()
     static UrlOpener *opener = nullptr;
     return opener;
 }
-}  // namespace
+} // namespace
 
 bool DesktopUrlOpener::openUrl(const QUrl &url)
 {
@@ -29,4 +29,4 @@ void UrlOpener::setCurrent(UrlOpener *opener)
     replacement() = opener;
 }
 
-}  // namespace platform
+} // namespace platform

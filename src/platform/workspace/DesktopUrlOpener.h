@@ -11,4 +11,4 @@ public:
     bool openUrl(const QUrl &url) override;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -13,7 +13,8 @@ namespace platform {
 
 namespace {
 
-int openPidfd(std::int32_t pid) {
+int openPidfd(std::int32_t pid)
+{
 #ifdef SYS_pidfd_open
     return int(syscall(SYS_pidfd_open, pid, 0));
 #else
@@ -22,35 +23,40 @@ int openPidfd(std::int32_t pid) {
 #endif
 }
 
-QByteArray readSmallFile(const QString &path) {
+QByteArray readSmallFile(const QString &path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
     return file.read(4096);
 }
 
-}  // namespace
+} // namespace
 
 ProcessTable::ProcessTable() = default;
 
-ProcessTable::~ProcessTable() {
+ProcessTable::~ProcessTable()
+{
     for (auto &[pid, slot] : m_slots)
         release(slot);
 }
 
-void ProcessTable::release(Slot &slot) {
+void ProcessTable::release(Slot &slot)
+{
     slot.exit.reset();
     if (slot.pidfd >= 0)
         ::close(slot.pidfd);
     slot.pidfd = -1;
 }
 
-ProcessTable &ProcessTable::shared() {
+ProcessTable &ProcessTable::shared()
+{
     static ProcessTable table;
     return table;
 }
 
-std::uint64_t ProcessTable::readStartTime(std::int32_t pid) {
+std::uint64_t ProcessTable::readStartTime(std::int32_t pid)
+{
     if (pid <= 0)
         return 0;
     const QByteArray stat = readSmallFile(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -68,7 +74,8 @@ std::uint64_t ProcessTable::readStartTime(std::int32_t pid) {
     return ok ? start : 0;
 }
 
-ProcessTable::Slot *ProcessTable::lookup(std::int32_t pid) {
+ProcessTable::Slot *ProcessTable::lookup(std::int32_t pid)
+{
     if (pid <= 0)
         return nullptr;
     auto it = m_slots.find(pid);
@@ -119,14 +126,16 @@ ProcessTable::Slot *ProcessTable::lookup(std::int32_t pid) {
     return &kept;
 }
 
-ProcessIdentity ProcessTable::identityForPid(std::int32_t pid) {
+ProcessIdentity ProcessTable::identityForPid(std::int32_t pid)
+{
     const Slot *slot = lookup(pid);
     return slot ? slot->identity : ProcessIdentity{};
 }
 
-QString ProcessTable::commandName(std::int32_t pid) {
+QString ProcessTable::commandName(std::int32_t pid)
+{
     const Slot *slot = lookup(pid);
     return slot ? slot->command : QString();
 }
 
-}  // namespace platform
+} // namespace platform

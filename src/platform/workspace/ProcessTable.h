@@ -42,7 +42,7 @@ private:
         ProcessIdentity identity;
         QString command;
         int pidfd = -1;
-        std::unique_ptr<QSocketNotifier> exit;  // readable once the process has ended
+        std::unique_ptr<QSocketNotifier> exit; // readable once the process has ended
         bool ended = false;
     };
     Slot *lookup(std::int32_t pid);
@@ -51,4 +51,4 @@ private:
     std::unordered_map<std::int32_t, Slot> m_slots;
 };
 
-}  // namespace platform
+} // namespace platform

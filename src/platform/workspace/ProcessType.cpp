@@ -9,7 +9,7 @@ ProcessType *&slot()
     static ProcessType *processType = nullptr;
     return processType;
 }
-}  // namespace
+} // namespace
 
 ProcessType *ProcessType::current()
 {
@@ -21,4 +21,4 @@ void ProcessType::setCurrent(ProcessType *processType)
     slot() = processType;
 }
 
-}  // namespace platform
+} // namespace platform

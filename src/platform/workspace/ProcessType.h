@@ -12,8 +12,8 @@ class ProcessType {
 public:
     // The numbers are the ones the program stores and compares; only these two are used.
     enum Type {
-        ForegroundApplication = 1,  // in the taskbar and the pager
-        UIElementApplication = 4,   // in neither; reached through the tray
+        ForegroundApplication = 1, // in the taskbar and the pager
+        UIElementApplication = 4,  // in neither; reached through the tray
     };
 
     virtual ~ProcessType() = default;
@@ -39,4 +39,4 @@ public:
     static void setCurrent(ProcessType *processType);
 };
 
-}  // namespace platform
+} // namespace platform

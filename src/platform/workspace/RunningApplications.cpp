@@ -28,12 +28,12 @@ QString iconKeyOfDesktopFile(const QString &path)
             inMainGroup = line == QLatin1String("[Desktop Entry]");
             continue;
         }
-        if (inMainGroup && line.startsWith(QLatin1String("Icon="))) 
+        if (inMainGroup && line.startsWith(QLatin1String("Icon=")))
             return line.mid(5).trimmed();
     }
     return {};
 }
-}  // namespace
+} // namespace
 
 QImage desktopEntryIcon(const QString &desktopEntryId)
 {
@@ -63,7 +63,8 @@ ApplicationNaming nameApplication(const QList<ClientWindowInfo> &windowsOfOnePro
     for (const ClientWindowInfo &window : windowsOfOneProcess) {
         if (window.instance.isEmpty() && window.windowClass.isEmpty())
             continue;
-        const DesktopEntryMatch match = DesktopEntryIndex::shared().matchForWindowClass(window.instance, window.windowClass);
+        const DesktopEntryMatch match =
+            DesktopEntryIndex::shared().matchForWindowClass(window.instance, window.windowClass);
         if (!match.bundleIdentifier.isEmpty())
             naming.bundleIdentifier = match.bundleIdentifier;
         if (!match.name.isEmpty())
@@ -110,4 +111,4 @@ QList<RunningApplicationRecord> groupClientWindows(const QList<ClientWindowInfo>
     return records;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -15,26 +15,26 @@ namespace platform {
 
 // How an application takes part in the desktop: regular applications show in the taskbar.
 enum ActivationPolicy : int {
-    ActivationPolicyRegular = 0,     // a window in the taskbar
-    ActivationPolicyAccessory = 1,   // windows, none of them in the taskbar
-    ActivationPolicyProhibited = 2,  // no managed window at all
+    ActivationPolicyRegular = 0,    // a window in the taskbar
+    ActivationPolicyAccessory = 1,  // windows, none of them in the taskbar
+    ActivationPolicyProhibited = 2, // no managed window at all
 };
 
 struct RunningApplicationRecord {
     std::int32_t pid = 0;
-    std::optional<QString> bundleIdentifier;  // absent when the process names none
-    std::optional<QString> localizedName;     // absent when unknown
+    std::optional<QString> bundleIdentifier; // absent when the process names none
+    std::optional<QString> localizedName;    // absent when unknown
     QImage icon;
     int activationPolicy = ActivationPolicyRegular;
 };
 
 // One managed client window as the window server describes it; the input of grouping.
 struct ClientWindowInfo {
-    std::int32_t pid = 0;   // the owner: the server's pid of the client, else _NET_WM_PID; 0 when unknown
-    QString instance;       // WM_CLASS, first string
-    QString windowClass;    // WM_CLASS, second string
-    bool inTaskbar = true;  // a normal (or dialog) window without _NET_WM_STATE_SKIP_TASKBAR
-    QImage icon;            // the best _NET_WM_ICON image; null when none
+    std::int32_t pid = 0;  // the owner: the server's pid of the client, else _NET_WM_PID; 0 when unknown
+    QString instance;      // WM_CLASS, first string
+    QString windowClass;   // WM_CLASS, second string
+    bool inTaskbar = true; // a normal (or dialog) window without _NET_WM_STATE_SKIP_TASKBAR
+    QImage icon;           // the best _NET_WM_ICON image; null when none
 };
 
 class RunningApplications {
@@ -49,7 +49,7 @@ public:
 struct ApplicationNaming {
     std::optional<QString> bundleIdentifier;
     std::optional<QString> localizedName;
-    bool fromDesktopEntry = false;  // the identifier is a desktop-entry id
+    bool fromDesktopEntry = false; // the identifier is a desktop-entry id
 };
 
 // Names one application from its managed client windows in the window manager's client-list
@@ -69,4 +69,4 @@ QList<RunningApplicationRecord> groupClientWindows(const QList<ClientWindowInfo>
 // folders ('/' in them, a leading '.') are refused.
 QImage desktopEntryIcon(const QString &desktopEntryId);
 
-}  // namespace platform
+} // namespace platform

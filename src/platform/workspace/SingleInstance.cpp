@@ -24,8 +24,8 @@ namespace {
 bool isPrivateFolder(const QString &path)
 {
     struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
-        && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }
 
 bool isSocket(const QString &path)
@@ -34,7 +34,7 @@ bool isSocket(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
-}  // namespace
+} // namespace
 
 SingleInstance::SingleInstance(const QString &program, const QString &displayKey, QObject *parent)
     : QObject(parent), m_program(program), m_displayKey(displayKey)
@@ -50,8 +50,8 @@ QString SingleInstance::privateFolder()
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (!runtime.isEmpty() && isPrivateFolder(runtime))
         return runtime;
-    const QString own =
-        AppPaths::cacheHome() + QLatin1Char('/') + QLatin1String(AppPaths::kFolderName) + QStringLiteral("/run");
+    const QString own = AppPaths::cacheHome() + QLatin1Char('/') + QLatin1String(AppPaths::kFolderName) +
+                        QStringLiteral("/run");
     QDir().mkpath(QFileInfo(own).path());
     ::mkdir(QFile::encodeName(own).constData(), 0700);
     return isPrivateFolder(own) ? own : QString();
@@ -85,8 +85,9 @@ SingleInstance::Claim SingleInstance::claim(int waitMs)
         }
         if (m_lock->error() != QLockFile::LockFailedError) {
             qCWarning(lcPlatform).noquote()
-                << QStringLiteral("could not take the instance lock %1; this instance does not keep others from "
-                                  "starting")
+                << QStringLiteral(
+                       "could not take the instance lock %1; this instance does not keep others from "
+                       "starting")
                        .arg(m_lock->fileName());
             m_lock.reset();
             return Owner;
@@ -124,8 +125,9 @@ void SingleInstance::listen()
     if (!m_server.listen(m_socketPath)) {
         // Said once, here; the lock stays held, so later starts end instead of running beside us.
         qCWarning(lcPlatform).noquote()
-            << QStringLiteral("cannot take re-open requests at %1 (%2); later starts on this display end without "
-                              "reaching this instance")
+            << QStringLiteral(
+                   "cannot take re-open requests at %1 (%2); later starts on this display end without "
+                   "reaching this instance")
                    .arg(m_socketPath, m_server.errorString());
         return;
     }
@@ -137,4 +139,4 @@ void SingleInstance::listen()
     });
 }
 
-}  // namespace platform
+} // namespace platform

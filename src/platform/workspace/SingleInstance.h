@@ -19,9 +19,9 @@ class SingleInstance final : public QObject {
     Q_OBJECT
 public:
     enum Claim {
-        Owner,        // this process runs; later starts on its display reach it
-        HandedOver,   // the running instance took a re-open request; this start ends
-        OwnerSilent,  // a live instance owns the name but does not answer; this start ends
+        Owner,       // this process runs; later starts on its display reach it
+        HandedOver,  // the running instance took a re-open request; this start ends
+        OwnerSilent, // a live instance owns the name but does not answer; this start ends
     };
 
     // How long a start waits for an owner that holds the lock but does not answer yet.
@@ -66,4 +66,4 @@ private:
     QLocalServer m_server;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -18,4 +18,4 @@ public:
     static void setCurrent(UrlOpener *opener);
 };
 
-}  // namespace platform
+} // namespace platform

@@ -5,8 +5,9 @@
 
 namespace platform::x11 {
 
-std::unique_ptr<platform::WindowServer> createWindowServer(const QString &display) {
+std::unique_ptr<platform::WindowServer> createWindowServer(const QString &display)
+{
     return X11WindowServer::open(display);
 }
 
-}  // namespace platform::x11
+} // namespace platform::x11

@@ -14,4 +14,4 @@ namespace platform::x11 {
 // event loop running later: the backend follows X events through a socket notifier.
 std::unique_ptr<platform::WindowServer> createWindowServer(const QString &display = {});
 
-}  // namespace platform::x11
+} // namespace platform::x11

@@ -33,4 +33,4 @@ QString displayKey(const QString &display)
     return hostName + QLatin1Char(':') + QString::number(number);
 }
 
-}  // namespace platform::x11
+} // namespace platform::x11

@@ -15,4 +15,4 @@ bool displayAnswers(const QString &display = {});
 // name cannot be parsed.
 QString displayKey(const QString &display = {});
 
-}  // namespace platform::x11
+} // namespace platform::x11

@@ -41,9 +41,10 @@ constexpr const char *kNames[] = {
     "_COMPTON_SHADOW",
 };
 static_assert(std::size(kNames) == std::size_t(Atom::Count));
-}  // namespace
+} // namespace
 
-void X11Atoms::intern(xcb_connection_t *c) {
+void X11Atoms::intern(xcb_connection_t *c)
+{
     std::array<xcb_intern_atom_cookie_t, std::size_t(Atom::Count)> cookies;
     for (std::size_t i = 0; i < cookies.size(); ++i)
         cookies[i] = xcb_intern_atom(c, 0, std::uint16_t(std::strlen(kNames[i])), kNames[i]);
@@ -53,4 +54,4 @@ void X11Atoms::intern(xcb_connection_t *c) {
     }
 }
 
-}  // namespace platform::x11
+} // namespace platform::x11

@@ -50,4 +50,4 @@ private:
     std::array<xcb_atom_t, std::size_t(Atom::Count)> m_atoms{};
 };
 
-}  // namespace platform::x11
+} // namespace platform::x11

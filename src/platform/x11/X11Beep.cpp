@@ -36,4 +36,4 @@ void X11Beep::beep()
     xcb_flush(m_connection);
 }
 
-}  // namespace platform::x11
+} // namespace platform::x11

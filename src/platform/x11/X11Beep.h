@@ -29,4 +29,4 @@ private:
     xcb_connection_t *m_connection = nullptr;
 };
 
-}  // namespace platform::x11
+} // namespace platform::x11

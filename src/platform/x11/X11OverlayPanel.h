@@ -45,7 +45,7 @@ private:
     QRect m_frame;
     QColor m_color = Qt::black;
     double m_alpha = 1.0;
-    bool m_visible = false;  // ordered in and not out since
+    bool m_visible = false; // ordered in and not out since
 };
 
-}  // namespace platform::x11
+} // namespace platform::x11

@@ -9,19 +9,17 @@
 #include <xcb/xcb.h>
 
 #include <array>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace platform::x11 {
 namespace {
 
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
-template <typename T>
-Reply<T> reply(T *raw)
+template <typename T> Reply<T> reply(T *raw)
 {
     return Reply<T>(raw, &std::free);
 }
@@ -81,7 +79,8 @@ public:
         if (!open())
             return XCB_CURRENT_TIME;
         // Appending nothing changes nothing, yet the server reports the change with its time.
-        xcb_change_property(m_c, XCB_PROP_MODE_APPEND, m_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_change_property(m_c, XCB_PROP_MODE_APPEND, m_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
+                            nullptr);
         xcb_flush(m_c);
         while (xcb_generic_event_t *raw = xcb_wait_for_event(m_c)) {
             const Reply<xcb_generic_event_t> event(raw, &std::free);
@@ -91,7 +90,7 @@ public:
                     return notify->time;
             }
         }
-        return XCB_CURRENT_TIME;  // the connection broke
+        return XCB_CURRENT_TIME; // the connection broke
     }
 
 private:
@@ -126,10 +125,11 @@ TimeSource &timeSource()
 bool isManagedTopLevel(const QWindow *window)
 {
     const Qt::WindowType type = window->type();
-    return window->handle() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool || type == Qt::Sheet);
+    return window->handle() &&
+           (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool || type == Qt::Sheet);
 }
 
-}  // namespace
+} // namespace
 
 X11ProcessType::X11ProcessType()
 {
@@ -196,12 +196,13 @@ void X11ProcessType::activateWindow(QWindow *window)
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = static_cast<xcb_window_t>(window->winId());
-    message.type = stateAtoms(c).activeWindow;  // atoms are the server's, the same on every connection
-    message.data.data32[0] = 1;  // source: a normal application
+    message.type = stateAtoms(c).activeWindow; // atoms are the server's, the same on every connection
+    message.data.data32[0] = 1;                // source: a normal application
     message.data.data32[1] = now;
     message.data.data32[2] = focus && focus->handle() ? static_cast<std::uint32_t>(focus->winId()) : 0;
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(own)).data;
-    xcb_send_event(own, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    xcb_send_event(own, 0, screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&message));
     xcb_flush(own);
 }
@@ -251,10 +252,10 @@ bool X11ProcessType::applyTo(QWindow *window, bool mapped)
         message.format = 32;
         message.window = id;
         message.type = atoms.state;
-        message.data.data32[0] = skip ? 1 : 0;  // _NET_WM_STATE_ADD / _REMOVE
+        message.data.data32[0] = skip ? 1 : 0; // _NET_WM_STATE_ADD / _REMOVE
         message.data.data32[1] = atoms.skipTaskbar;
         message.data.data32[2] = atoms.skipPager;
-        message.data.data32[3] = 1;  // source: a normal application
+        message.data.data32[3] = 1; // source: a normal application
         xcb_send_event(c, 0, screen->root,
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char *>(&message));
@@ -263,8 +264,8 @@ bool X11ProcessType::applyTo(QWindow *window, bool mapped)
     }
 
     // Unmapped: rewrite the property, keeping every other state Qt or anyone put there.
-    auto current = reply(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, id, atoms.state, XCB_ATOM_ATOM, 0, 1024), nullptr));
+    auto current = reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, id, atoms.state, XCB_ATOM_ATOM, 0, 1024), nullptr));
     std::vector<xcb_atom_t> states;
     if (current && current->format == 32 && current->type == XCB_ATOM_ATOM) {
         const auto *values = static_cast<const xcb_atom_t *>(xcb_get_property_value(current.get()));
@@ -278,14 +279,15 @@ bool X11ProcessType::applyTo(QWindow *window, bool mapped)
         states.push_back(atoms.skipTaskbar);
         states.push_back(atoms.skipPager);
     }
-    const xcb_void_cookie_t cookie = xcb_change_property_checked(
-        c, XCB_PROP_MODE_REPLACE, id, atoms.state, XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(states.size()),
-        states.data());
+    const xcb_void_cookie_t cookie =
+        xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, id, atoms.state, XCB_ATOM_ATOM, 32,
+                                    static_cast<std::uint32_t>(states.size()), states.data());
     if (auto error = reply(xcb_request_check(c, cookie))) {
-        qCWarning(lcPlatform) << "could not set the taskbar state of window" << id << "error" << error->error_code;
+        qCWarning(lcPlatform) << "could not set the taskbar state of window" << id << "error"
+                              << error->error_code;
         return false;
     }
     return true;
 }
 
-}  // namespace platform::x11
+} // namespace platform::x11

@@ -49,4 +49,4 @@ private:
     Type m_type = ForegroundApplication;
 };
 
-}  // namespace platform::x11
+} // namespace platform::x11

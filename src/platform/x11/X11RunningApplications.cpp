@@ -19,15 +19,17 @@ constexpr std::uint32_t kIconPropertyLongs = 1u << 20;
 
 enum AtomIndex { ClientList, WmPid, WmWindowType, TypeNormal, WmState, SkipTaskbar, WmIcon, AtomCount };
 constexpr std::array<const char *, AtomCount> kAtomNames = {
-    "_NET_CLIENT_LIST", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-    "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_ICON",
+    "_NET_CLIENT_LIST",    "_NET_WM_PID",
+    "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
+    "_NET_WM_STATE",       "_NET_WM_STATE_SKIP_TASKBAR",
+    "_NET_WM_ICON",
 };
 
 bool contains(const std::vector<std::uint32_t> &values, std::uint32_t value)
 {
     return std::find(values.begin(), values.end(), value) != values.end();
 }
-}  // namespace
+} // namespace
 
 struct X11RunningApplications::Connection {
     xcb_connection_t *c = nullptr;
@@ -62,7 +64,8 @@ bool X11RunningApplications::connectIfNeeded()
     connection->c = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber);
     if (xcb_connection_has_error(connection->c)) {
         if (!m_reportedNoServer)
-            qCWarning(lcPlatform) << "No X server for the running applications at" << (display.isEmpty() ? qgetenv("DISPLAY") : display);
+            qCWarning(lcPlatform) << "No X server for the running applications at"
+                                  << (display.isEmpty() ? qgetenv("DISPLAY") : display);
         m_reportedNoServer = true;
         return false;
     }
@@ -75,7 +78,8 @@ bool X11RunningApplications::connectIfNeeded()
     xcb_prefetch_extension_data(connection->c, &xcb_res_id);
     std::array<xcb_intern_atom_cookie_t, AtomCount> cookies;
     for (std::size_t i = 0; i < AtomCount; ++i)
-        cookies[i] = xcb_intern_atom(connection->c, 0, std::uint16_t(std::strlen(kAtomNames[i])), kAtomNames[i]);
+        cookies[i] =
+            xcb_intern_atom(connection->c, 0, std::uint16_t(std::strlen(kAtomNames[i])), kAtomNames[i]);
     for (std::size_t i = 0; i < AtomCount; ++i) {
         auto reply = takeReply<xcb_intern_atom_reply_t>(connection->c, cookies[i], xcb_intern_atom_reply);
         connection->atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
@@ -92,7 +96,8 @@ QList<ClientWindowInfo> X11RunningApplications::clientWindows()
         return {};
     xcb_connection_t *c = m_connection->c;
     const auto &atoms = m_connection->atoms;
-    auto list = takeProperty(c, xcb_get_property(c, 0, m_connection->root, atoms[ClientList], XCB_ATOM_WINDOW, 0, 65536));
+    auto list = takeProperty(
+        c, xcb_get_property(c, 0, m_connection->root, atoms[ClientList], XCB_ATOM_WINDOW, 0, 65536));
     const std::vector<std::uint32_t> clients = cardinalValues(list.get());
 
     // Every request first, then the replies: one round trip for the whole list.
@@ -125,11 +130,13 @@ QList<ClientWindowInfo> X11RunningApplications::clientWindows()
         const std::vector<std::uint32_t> types = cardinalValues(type.get());
         auto state = takeProperty(c, p.state);
         const std::vector<std::uint32_t> states = cardinalValues(state.get());
-        info.inTaskbar = (types.empty() || types.front() == atoms[TypeNormal]) && !contains(states, atoms[SkipTaskbar]);
+        info.inTaskbar =
+            (types.empty() || types.front() == atoms[TypeNormal]) && !contains(states, atoms[SkipTaskbar]);
         auto icon = takeProperty(c, p.icon);
         if (icon && icon->format == 32)
-            info.icon = iconFromNetWmIcon(static_cast<const std::uint32_t *>(xcb_get_property_value(icon.get())),
-                                          std::size_t(xcb_get_property_value_length(icon.get())) / 4);
+            info.icon =
+                iconFromNetWmIcon(static_cast<const std::uint32_t *>(xcb_get_property_value(icon.get())),
+                                  std::size_t(xcb_get_property_value_length(icon.get())) / 4);
         windows.append(info);
     }
     return windows;
@@ -150,8 +157,9 @@ QImage iconFromNetWmIcon(const std::uint32_t *data, std::size_t count)
         if (!width || !height || width > kMaxIconSide || height > kMaxIconSide ||
             std::size_t(width) * height > count - at - 2)
             break;
-        const bool better = !best || (width <= kPreferredIconSide ? (bestWidth > kPreferredIconSide || width > bestWidth)
-                                                                  : (bestWidth > kPreferredIconSide && width < bestWidth));
+        const bool better =
+            !best || (width <= kPreferredIconSide ? (bestWidth > kPreferredIconSide || width > bestWidth)
+                                                  : (bestWidth > kPreferredIconSide && width < bestWidth));
         if (better) {
             best = data + at + 2;
             bestWidth = width;
@@ -167,4 +175,4 @@ QImage iconFromNetWmIcon(const std::uint32_t *data, std::size_t count)
     return image;
 }
 
-}  // namespace platform::x11
+} // namespace platform::x11

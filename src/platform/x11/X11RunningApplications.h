@@ -40,4 +40,4 @@ private:
 // no well-formed image.
 QImage iconFromNetWmIcon(const std::uint32_t *data, std::size_t count);
 
-}  // namespace platform::x11
+} // namespace platform::x11

@@ -26,16 +26,23 @@ namespace platform::x11 {
 
 namespace {
 
-bool isSynthetic(const xcb_generic_event_t *e) { return e->response_type & 0x80; }
+bool isSynthetic(const xcb_generic_event_t *e)
+{
+    return e->response_type & 0x80;
+}
 
 // Sequence comparison that survives the 32-bit wrap.
-bool sequenceBefore(std::uint32_t a, std::uint32_t b) { return std::int32_t(a - b) < 0; }
+bool sequenceBefore(std::uint32_t a, std::uint32_t b)
+{
+    return std::int32_t(a - b) < 0;
+}
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- set-up
 
-std::unique_ptr<X11WindowServer> X11WindowServer::open(const QString &display) {
+std::unique_ptr<X11WindowServer> X11WindowServer::open(const QString &display)
+{
     const QByteArray name = display.toLocal8Bit();
     int screenNumber = 0;
     xcb_connection_t *c = xcb_connect(name.isEmpty() ? nullptr : name.constData(), &screenNumber);
@@ -49,13 +56,15 @@ std::unique_ptr<X11WindowServer> X11WindowServer::open(const QString &display) {
 }
 
 X11WindowServer::X11WindowServer(xcb_connection_t *c, int screenNumber, const QByteArray &display)
-    : m_displayName(display) {
+    : m_displayName(display)
+{
     m_reconnectTimer.setSingleShot(true);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &X11WindowServer::reconnect);
     setUp(c, screenNumber);
 }
 
-void X11WindowServer::setUp(xcb_connection_t *c, int screenNumber) {
+void X11WindowServer::setUp(xcb_connection_t *c, int screenNumber)
+{
     m_c = c;
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
     for (int i = 0; i < screenNumber && it.rem; ++i)
@@ -79,8 +88,8 @@ void X11WindowServer::setUp(xcb_connection_t *c, int screenNumber) {
     const auto *res = xcb_get_extension_data(c, &xcb_res_id);
     m_hasRes = res && res->present;
 
-    const std::uint32_t rootMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-                                   XCB_EVENT_MASK_PROPERTY_CHANGE;
+    const std::uint32_t rootMask =
+        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(c, m_root, XCB_CW_EVENT_MASK, &rootMask);
     if (m_hasRandr) {
         auto version = xcb_randr_query_version(c, 1, 5);
@@ -88,7 +97,8 @@ void X11WindowServer::setUp(xcb_connection_t *c, int screenNumber) {
         countRoundTrip();
         xcb_randr_select_input(c, m_root,
                                XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
-                                   XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_PROPERTY |
+                                   XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE |
+                                   XCB_RANDR_NOTIFY_MASK_OUTPUT_PROPERTY |
                                    XCB_RANDR_NOTIFY_MASK_RESOURCE_CHANGE);
     }
 
@@ -102,7 +112,8 @@ void X11WindowServer::setUp(xcb_connection_t *c, int screenNumber) {
 
 // ---------------------------------------------------------------- losing the connection
 
-void X11WindowServer::connectionBroke() {
+void X11WindowServer::connectionBroke()
+{
     if (m_broken)
         return;
     m_broken = true;
@@ -116,14 +127,17 @@ void X11WindowServer::connectionBroke() {
     scheduleReconnect();
 }
 
-void X11WindowServer::scheduleReconnect() {
+void X11WindowServer::scheduleReconnect()
+{
     m_reconnectTimer.start(m_reconnectDelayMs);
     m_reconnectDelayMs = std::min(m_reconnectDelayMs * 2, kMaxReconnectDelayMs);
 }
 
-void X11WindowServer::reconnect() {
+void X11WindowServer::reconnect()
+{
     int screenNumber = 0;
-    xcb_connection_t *c = xcb_connect(m_displayName.isEmpty() ? nullptr : m_displayName.constData(), &screenNumber);
+    xcb_connection_t *c =
+        xcb_connect(m_displayName.isEmpty() ? nullptr : m_displayName.constData(), &screenNumber);
     if (!c || xcb_connection_has_error(c)) {
         if (c)
             xcb_disconnect(c);
@@ -141,12 +155,17 @@ void X11WindowServer::reconnect() {
     qCInfo(lcX11) << "Reconnected to the X display";
     // The panels went with the old connection. A screen change makes a running engine build
     // new ones, and the next tick places them.
-    QMetaObject::invokeMethod(this, [] {
-        NotificationCenter::defaultCenter().post(QString::fromLatin1(kScreenParametersDidChangeNotification));
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [] {
+            NotificationCenter::defaultCenter().post(
+                QString::fromLatin1(kScreenParametersDidChangeNotification));
+        },
+        Qt::QueuedConnection);
 }
 
-void X11WindowServer::dropConnection() {
+void X11WindowServer::dropConnection()
+{
     delete m_notifier;
     m_notifier = nullptr;
     if (m_c)
@@ -179,7 +198,8 @@ void X11WindowServer::dropConnection() {
     m_propertiesStale = false;
 }
 
-X11WindowServer::~X11WindowServer() {
+X11WindowServer::~X11WindowServer()
+{
     if (m_c) {
         if (m_monitorRequest)
             xcb_discard_reply(m_c, *m_monitorRequest);
@@ -187,16 +207,22 @@ X11WindowServer::~X11WindowServer() {
     }
 }
 
-std::uint32_t X11WindowServer::opacityFromAlpha(double alpha) {
+std::uint32_t X11WindowServer::opacityFromAlpha(double alpha)
+{
     return std::uint32_t(std::llround(std::clamp(alpha, 0.0, 1.0) * double(0xffffffffu)));
 }
 
-float X11WindowServer::alphaFromOpacity(std::uint32_t opacity) { return float(double(opacity) / double(0xffffffffu)); }
+float X11WindowServer::alphaFromOpacity(std::uint32_t opacity)
+{
+    return float(double(opacity) / double(0xffffffffu));
+}
 
-std::uint32_t X11WindowServer::pixelFor(const QColor &color) const {
+std::uint32_t X11WindowServer::pixelFor(const QColor &color) const
+{
     const QColor rgb = color.toRgb();
     if (!m_visual)
-        return (std::uint32_t(rgb.red()) << 16) | (std::uint32_t(rgb.green()) << 8) | std::uint32_t(rgb.blue());
+        return (std::uint32_t(rgb.red()) << 16) | (std::uint32_t(rgb.green()) << 8) |
+               std::uint32_t(rgb.blue());
     auto channel = [](int value, std::uint32_t mask) -> std::uint32_t {
         if (!mask)
             return 0;
@@ -212,29 +238,38 @@ std::uint32_t X11WindowServer::pixelFor(const QColor &color) const {
 
 // ---------------------------------------------------------------- events
 
-void X11WindowServer::scheduleEventDrain() {
+void X11WindowServer::scheduleEventDrain()
+{
     // Events that arrived while we waited for a reply sit in xcb's queue, where the socket
     // notifier cannot see them; whatever comes later wakes the notifier.
     if (m_drainScheduled)
         return;
     m_drainScheduled = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_drainScheduled = false;
-        drainEvents(false);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_drainScheduled = false;
+            drainEvents(false);
+        },
+        Qt::QueuedConnection);
 }
 
-void X11WindowServer::scheduleFlush() {
+void X11WindowServer::scheduleFlush()
+{
     if (m_flushScheduled)
         return;
     m_flushScheduled = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_flushScheduled = false;
-        flush();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_flushScheduled = false;
+            flush();
+        },
+        Qt::QueuedConnection);
 }
 
-void X11WindowServer::sendPendingUnmaps() {
+void X11WindowServer::sendPendingUnmaps()
+{
     // An order out followed by an order in before the flush (the tick does that at every
     // placement on a single screen) must not unmap and map the panel: that would flash.
     for (auto &[window, state] : m_panels) {
@@ -246,16 +281,21 @@ void X11WindowServer::sendPendingUnmaps() {
     }
 }
 
-void X11WindowServer::flush() {
+void X11WindowServer::flush()
+{
     if (!usable())
         return;
     sendPendingUnmaps();
     xcb_flush(m_c);
 }
 
-void X11WindowServer::processEvents() { drainEvents(true); }
+void X11WindowServer::processEvents()
+{
+    drainEvents(true);
+}
 
-void X11WindowServer::drainEvents(bool readSocket) {
+void X11WindowServer::drainEvents(bool readSocket)
+{
     if (!usable())
         return;
     // Reading the socket is the notifier's business: it fires whenever there is data. Without
@@ -280,12 +320,13 @@ void X11WindowServer::drainEvents(bool readSocket) {
         connectionBroke();
 }
 
-void X11WindowServer::handleEvent(const xcb_generic_event_t *event) {
+void X11WindowServer::handleEvent(const xcb_generic_event_t *event)
+{
     const std::uint8_t type = event->response_type & 0x7f;
     if (type == 0) {
         const auto *error = reinterpret_cast<const xcb_generic_error_t *>(event);
-        qCDebug(lcX11) << "X error" << error->error_code << "request" << error->major_code << error->minor_code
-                       << "resource" << Qt::hex << error->resource_id;
+        qCDebug(lcX11) << "X error" << error->error_code << "request" << error->major_code
+                       << error->minor_code << "resource" << Qt::hex << error->resource_id;
         m_doubt = true;
         return;
     }
@@ -491,4 +532,4 @@ void X11WindowServer::handleEvent(const xcb_generic_event_t *event) {
     }
 }
 
-}  // namespace platform::x11
+} // namespace platform::x11

@@ -106,19 +106,19 @@ public:
 
 private:
     struct TopLevel {
-        xcb_window_t client = 0;  // where the properties live: the managed client, else itself
-        QRect geometry;           // outer rectangle (border included), root coordinates
+        xcb_window_t client = 0; // where the properties live: the managed client, else itself
+        QRect geometry;          // outer rectangle (border included), root coordinates
         bool viewable = false;
         bool inputOnly = false;
         bool overrideRedirect = false;
         bool ours = false;
-        bool desktop = false;         // _NET_WM_WINDOW_TYPE_DESKTOP
-        bool fetched = false;         // properties read since they last changed
-        bool fetchOnMap = false;      // WM_CLASS changed while mapped: read it at the next map
-        bool selected = false;        // PropertyChange selected on `client`
+        bool desktop = false;    // _NET_WM_WINDOW_TYPE_DESKTOP
+        bool fetched = false;    // properties read since they last changed
+        bool fetchOnMap = false; // WM_CLASS changed while mapped: read it at the next map
+        bool selected = false;   // PropertyChange selected on `client`
         bool needsGeometry = false;
-        QString instance, windowClass;     // WM_CLASS
-        WindowDescription description;     // all but the bounds
+        QString instance, windowClass; // WM_CLASS
+        WindowDescription description; // all but the bounds
     };
 
     X11WindowServer(xcb_connection_t *c, int screenNumber, const QByteArray &display);
@@ -178,19 +178,19 @@ private:
     bool m_broken = false;
     QSocketNotifier *m_notifier = nullptr;
 
-    std::vector<xcb_window_t> m_stack;  // every child of the root, bottom to top
+    std::vector<xcb_window_t> m_stack; // every child of the root, bottom to top
     std::unordered_map<xcb_window_t, TopLevel> m_windows;
-    std::unordered_map<xcb_window_t, xcb_window_t> m_clientOwner;  // client -> its top-level
+    std::unordered_map<xcb_window_t, xcb_window_t> m_clientOwner; // client -> its top-level
     struct PanelState {
         float alpha = 1.0f;
-        bool hideRequested = false;  // ordered out since the last flush; not sent yet
-        bool hidden = false;         // unmap sent and no map since (the echo may be on its way)
+        bool hideRequested = false; // ordered out since the last flush; not sent yet
+        bool hidden = false;        // unmap sent and no map since (the echo may be on its way)
     };
-    std::unordered_map<xcb_window_t, PanelState> m_panels;  // our live panels
+    std::unordered_map<xcb_window_t, PanelState> m_panels; // our live panels
     void sendPendingUnmaps();
     std::vector<WindowDescription> m_list;
     bool m_listDirty = true;
-    bool m_propertiesStale = false;  // a viewable window's properties changed; the list may not
+    bool m_propertiesStale = false; // a viewable window's properties changed; the list may not
     bool m_clientListDirty = false;
     bool m_doubt = true;
     std::uint32_t m_discardBefore = 0;
@@ -218,7 +218,7 @@ private:
     QList<ScreenInfo> m_screens;
     int m_mainScreenIndex = -1;
     bool m_monitorsDirty = true;
-    std::optional<unsigned int> m_monitorRequest;  // sequence of a GetMonitors in flight
+    std::optional<unsigned int> m_monitorRequest; // sequence of a GetMonitors in flight
 
     int m_resyncCount = 0;
     int m_listRebuilds = 0;
@@ -226,7 +226,7 @@ private:
 
     static constexpr int kFirstReconnectDelayMs = 100;
     static constexpr int kMaxReconnectDelayMs = 10000;
-    static constexpr qint64 kSteadyConnectionMs = 30000;  // up this long: the back-off starts over
+    static constexpr qint64 kSteadyConnectionMs = 30000; // up this long: the back-off starts over
     QByteArray m_displayName;
     QTimer m_reconnectTimer;
     QElapsedTimer m_connectedSince;
@@ -236,4 +236,4 @@ private:
     std::uint64_t m_connectionGeneration = 0;
 };
 
-}  // namespace platform::x11
+} // namespace platform::x11

@@ -17,7 +17,8 @@
 
 namespace platform::x11 {
 
-void X11WindowServer::refreshActiveWindow() {
+void X11WindowServer::refreshActiveWindow()
+{
     if (!m_activeDirty || !usable())
         return;
     auto cookie = xcb_get_property(m_c, 0, m_root, m_atoms[Atom::_NET_ACTIVE_WINDOW], XCB_ATOM_WINDOW, 0, 1);
@@ -28,7 +29,8 @@ void X11WindowServer::refreshActiveWindow() {
     m_activeDirty = false;
 }
 
-std::optional<RunningApplication> X11WindowServer::frontmostApplication() {
+std::optional<RunningApplication> X11WindowServer::frontmostApplication()
+{
     ensureCurrent();
     refreshActiveWindow();
     if (!m_activeWindow || !usable())
@@ -56,7 +58,8 @@ std::optional<RunningApplication> X11WindowServer::frontmostApplication() {
     return app;
 }
 
-RunningApplication X11WindowServer::nameApplicationOf(const TopLevel &active) {
+RunningApplication X11WindowServer::nameApplicationOf(const TopLevel &active)
+{
     RunningApplication app;
     app.pid = active.description.ownerPid;
     QList<ClientWindowInfo> windows;
@@ -77,7 +80,8 @@ RunningApplication X11WindowServer::nameApplicationOf(const TopLevel &active) {
     return app;
 }
 
-QList<ClientWindowInfo> X11WindowServer::clientWindowsOfPid(std::int32_t pid) {
+QList<ClientWindowInfo> X11WindowServer::clientWindowsOfPid(std::int32_t pid)
+{
     if (m_listDirty)
         rebuildList();
     if (m_clientListStale)
@@ -103,7 +107,8 @@ QList<ClientWindowInfo> X11WindowServer::clientWindowsOfPid(std::int32_t pid) {
         if (readRecord(client) || m_unreadClients.count(client))
             continue;
         // Selected before the read, so that a change after it is heard of.
-        discardErrors(m_c, xcb_change_window_attributes_checked(m_c, client, XCB_CW_EVENT_MASK, &propertyMask));
+        discardErrors(m_c,
+                      xcb_change_window_attributes_checked(m_c, client, XCB_CW_EVENT_MASK, &propertyMask));
         Pending p{client, std::nullopt, {}, {}};
         if (m_hasRes)
             p.res = queryClientPid(m_c, client);
@@ -142,14 +147,19 @@ QList<ClientWindowInfo> X11WindowServer::clientWindowsOfPid(std::int32_t pid) {
     return windows;
 }
 
-ProcessIdentity X11WindowServer::activeApplicationIdentity() {
+ProcessIdentity X11WindowServer::activeApplicationIdentity()
+{
     const auto app = frontmostApplication();
     return app ? identityForPid(app->pid) : ProcessIdentity{};
 }
 
-ProcessIdentity X11WindowServer::identityForPid(std::int32_t pid) { return ProcessTable::shared().identityForPid(pid); }
+ProcessIdentity X11WindowServer::identityForPid(std::int32_t pid)
+{
+    return ProcessTable::shared().identityForPid(pid);
+}
 
-void X11WindowServer::activateApplicationWithAllWindows(std::int32_t pid) {
+void X11WindowServer::activateApplicationWithAllWindows(std::int32_t pid)
+{
     onScreenWindows();
     refreshActiveWindow();
     if (!usable() || pid <= 0)
@@ -180,7 +190,8 @@ void X11WindowServer::activateApplicationWithAllWindows(std::int32_t pid) {
         if (!t.viewable || t.inputOnly || t.overrideRedirect || t.ours)
             continue;
         const std::int64_t level = t.description.level;
-        const bool others = std::find(levelsWithOthers.begin(), levelsWithOthers.end(), level) != levelsWithOthers.end();
+        const bool others =
+            std::find(levelsWithOthers.begin(), levelsWithOthers.end(), level) != levelsWithOthers.end();
         if (t.description.ownerPid != pid) {
             if (!others)
                 levelsWithOthers.push_back(level);
@@ -202,15 +213,17 @@ void X11WindowServer::activateApplicationWithAllWindows(std::int32_t pid) {
         message.window = window;
         message.type = type;
         std::copy(data.begin(), data.end(), message.data.data32);
-        xcb_send_event(m_c, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        xcb_send_event(m_c, 0, m_root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char *>(&message));
     };
     // Source 2 (a pager): the window manager obeys without focus-stealing prevention.
     for (const TopLevel *t : windows)
         if (t != last)
-            send(t->client, m_atoms[Atom::_NET_RESTACK_WINDOW], {2, XCB_WINDOW_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
+            send(t->client, m_atoms[Atom::_NET_RESTACK_WINDOW],
+                 {2, XCB_WINDOW_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
     send(last->client, m_atoms[Atom::_NET_ACTIVE_WINDOW], {2, XCB_CURRENT_TIME, m_activeWindow, 0, 0});
     xcb_flush(m_c);
 }
 
-}  // namespace platform::x11
+} // namespace platform::x11

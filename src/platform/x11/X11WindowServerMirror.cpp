@@ -1,4 +1,5 @@
-// The X11 window server's mirror of the stacking order: top-levels, their clients' properties, levels and the window list.
+// The X11 window server's mirror of the stacking order: top-levels, their clients' properties, levels and the
+// window list.
 #include "platform/x11/X11WindowServer.h"
 
 #include "platform/notifications/NotificationCenter.h"
@@ -25,27 +26,31 @@ constexpr std::int64_t kDesktopWindowLevel = -1000;
 // The properties of a client that go into its window record.
 constexpr int kPropertyCount = 8;
 
-}  // namespace
+} // namespace
 
 // What a read of a window's properties decides: the record in the list, and what the front
 // application and the panels' placement read from it.
-bool X11WindowServer::sameRecord(const TopLevel &a, const TopLevel &b) {
+bool X11WindowServer::sameRecord(const TopLevel &a, const TopLevel &b)
+{
     return a.description == b.description && a.geometry == b.geometry && a.viewable == b.viewable &&
            a.inputOnly == b.inputOnly && a.overrideRedirect == b.overrideRedirect && a.desktop == b.desktop &&
            a.instance == b.instance && a.windowClass == b.windowClass;
 }
 
-X11WindowServer::TopLevel *X11WindowServer::find(xcb_window_t window) {
+X11WindowServer::TopLevel *X11WindowServer::find(xcb_window_t window)
+{
     const auto it = m_windows.find(window);
     return it == m_windows.end() ? nullptr : &it->second;
 }
 
-X11WindowServer::TopLevel *X11WindowServer::topLevelOfClient(xcb_window_t client) {
+X11WindowServer::TopLevel *X11WindowServer::topLevelOfClient(xcb_window_t client)
+{
     const auto it = m_clientOwner.find(client);
     return it == m_clientOwner.end() ? nullptr : find(it->second);
 }
 
-void X11WindowServer::addTopLevel(xcb_window_t window, const QRect &geometry, bool overrideRedirect) {
+void X11WindowServer::addTopLevel(xcb_window_t window, const QRect &geometry, bool overrideRedirect)
+{
     // New children of the root, and windows reparented to it, go on top of their siblings.
     TopLevel t;
     t.client = window;
@@ -57,7 +62,8 @@ void X11WindowServer::addTopLevel(xcb_window_t window, const QRect &geometry, bo
     m_stack.push_back(window);
 }
 
-void X11WindowServer::adoptIfPanel(xcb_window_t window, TopLevel &t) const {
+void X11WindowServer::adoptIfPanel(xcb_window_t window, TopLevel &t) const
+{
     const auto panel = m_panels.find(window);
     if (panel == m_panels.end())
         return;
@@ -75,7 +81,8 @@ void X11WindowServer::adoptIfPanel(xcb_window_t window, TopLevel &t) const {
     t.description.level = kNormalWindowLevel;
 }
 
-void X11WindowServer::removeTopLevel(xcb_window_t window) {
+void X11WindowServer::removeTopLevel(xcb_window_t window)
+{
     const auto it = m_windows.find(window);
     if (it == m_windows.end())
         return;
@@ -87,7 +94,8 @@ void X11WindowServer::removeTopLevel(xcb_window_t window) {
     m_stack.erase(std::find(m_stack.begin(), m_stack.end(), window));
 }
 
-bool X11WindowServer::restackAbove(xcb_window_t window, xcb_window_t sibling) {
+bool X11WindowServer::restackAbove(xcb_window_t window, xcb_window_t sibling)
+{
     auto self = std::find(m_stack.begin(), m_stack.end(), window);
     if (self == m_stack.end())
         return false;
@@ -113,25 +121,31 @@ bool X11WindowServer::restackAbove(xcb_window_t window, xcb_window_t sibling) {
 
 std::int64_t X11WindowServer::levelFor(const std::vector<std::uint32_t> &types,
                                        const std::vector<std::uint32_t> &states, bool overrideRedirect,
-                                       bool *desktop) const {
+                                       bool *desktop) const
+{
     *desktop = false;
     std::optional<std::int64_t> level;
     // The type list is in order of preference; the first one we know decides.
     for (const std::uint32_t t : types) {
         if (t == m_atoms[Atom::_NET_WM_WINDOW_TYPE_DOCK]) {
             level = kStatusWindowLevel;
-        } else if (t == m_atoms[Atom::_NET_WM_WINDOW_TYPE_MENU] || t == m_atoms[Atom::_NET_WM_WINDOW_TYPE_DROPDOWN_MENU] ||
-                   t == m_atoms[Atom::_NET_WM_WINDOW_TYPE_POPUP_MENU] || t == m_atoms[Atom::_NET_WM_WINDOW_TYPE_TOOLTIP] ||
-                   t == m_atoms[Atom::_NET_WM_WINDOW_TYPE_NOTIFICATION] || t == m_atoms[Atom::_NET_WM_WINDOW_TYPE_COMBO] ||
+        } else if (t == m_atoms[Atom::_NET_WM_WINDOW_TYPE_MENU] ||
+                   t == m_atoms[Atom::_NET_WM_WINDOW_TYPE_DROPDOWN_MENU] ||
+                   t == m_atoms[Atom::_NET_WM_WINDOW_TYPE_POPUP_MENU] ||
+                   t == m_atoms[Atom::_NET_WM_WINDOW_TYPE_TOOLTIP] ||
+                   t == m_atoms[Atom::_NET_WM_WINDOW_TYPE_NOTIFICATION] ||
+                   t == m_atoms[Atom::_NET_WM_WINDOW_TYPE_COMBO] ||
                    t == m_atoms[Atom::_NET_WM_WINDOW_TYPE_DND]) {
             level = kPopUpMenuWindowLevel;
-        } else if (t == m_atoms[Atom::_NET_WM_WINDOW_TYPE_UTILITY] || t == m_atoms[Atom::_NET_WM_WINDOW_TYPE_TOOLBAR] ||
+        } else if (t == m_atoms[Atom::_NET_WM_WINDOW_TYPE_UTILITY] ||
+                   t == m_atoms[Atom::_NET_WM_WINDOW_TYPE_TOOLBAR] ||
                    t == m_atoms[Atom::_NET_WM_WINDOW_TYPE_SPLASH]) {
             level = kFloatingWindowLevel;
         } else if (t == m_atoms[Atom::_NET_WM_WINDOW_TYPE_DESKTOP]) {
             *desktop = true;
             level = kDesktopWindowLevel;
-        } else if (t == m_atoms[Atom::_NET_WM_WINDOW_TYPE_NORMAL] || t == m_atoms[Atom::_NET_WM_WINDOW_TYPE_DIALOG]) {
+        } else if (t == m_atoms[Atom::_NET_WM_WINDOW_TYPE_NORMAL] ||
+                   t == m_atoms[Atom::_NET_WM_WINDOW_TYPE_DIALOG]) {
             level = kNormalWindowLevel;
         }
         if (level)
@@ -146,7 +160,8 @@ std::int64_t X11WindowServer::levelFor(const std::vector<std::uint32_t> &types,
     return *level;
 }
 
-void X11WindowServer::ensureCurrent() {
+void X11WindowServer::ensureCurrent()
+{
     if (!usable())
         return;
     drainEvents(false);
@@ -154,15 +169,18 @@ void X11WindowServer::ensureCurrent() {
         resynchronise();
 }
 
-void X11WindowServer::resynchronise() {
+void X11WindowServer::resynchronise()
+{
     m_doubt = false;
     ++m_resyncCount;
     qCDebug(lcX11) << "reading every top-level window";
 
     // Round 1: the tree, the managed clients, the active window.
     const auto treeCookie = xcb_query_tree(m_c, m_root);
-    const auto clientsCookie = xcb_get_property(m_c, 0, m_root, m_atoms[Atom::_NET_CLIENT_LIST], XCB_ATOM_WINDOW, 0, 65536);
-    const auto activeCookie = xcb_get_property(m_c, 0, m_root, m_atoms[Atom::_NET_ACTIVE_WINDOW], XCB_ATOM_WINDOW, 0, 1);
+    const auto clientsCookie =
+        xcb_get_property(m_c, 0, m_root, m_atoms[Atom::_NET_CLIENT_LIST], XCB_ATOM_WINDOW, 0, 65536);
+    const auto activeCookie =
+        xcb_get_property(m_c, 0, m_root, m_atoms[Atom::_NET_ACTIVE_WINDOW], XCB_ATOM_WINDOW, 0, 1);
     // Every event generated before the server answered the tree is part of what we read now.
     m_discardBefore = treeCookie.sequence;
     auto tree = takeReply<xcb_query_tree_reply_t>(m_c, treeCookie, xcb_query_tree_reply);
@@ -194,13 +212,15 @@ void X11WindowServer::resynchronise() {
     m_stack.clear();
     m_clientOwner.clear();
     for (int i = 0; i < childCount; ++i) {
-        auto attributes = takeReply<xcb_get_window_attributes_reply_t>(m_c, attributeCookies[i], xcb_get_window_attributes_reply);
+        auto attributes = takeReply<xcb_get_window_attributes_reply_t>(m_c, attributeCookies[i],
+                                                                       xcb_get_window_attributes_reply);
         auto geometry = takeReply<xcb_get_geometry_reply_t>(m_c, geometryCookies[i], xcb_get_geometry_reply);
         if (!attributes || !geometry)
-            continue;  // gone since the tree was read
+            continue; // gone since the tree was read
         TopLevel t;
         t.client = children[i];
-        t.geometry = outerGeometry(geometry->x, geometry->y, geometry->width, geometry->height, geometry->border_width);
+        t.geometry = outerGeometry(geometry->x, geometry->y, geometry->width, geometry->height,
+                                   geometry->border_width);
         t.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         t.inputOnly = attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY;
         t.overrideRedirect = attributes->override_redirect;
@@ -215,7 +235,8 @@ void X11WindowServer::resynchronise() {
     m_listDirty = true;
 }
 
-void X11WindowServer::attachClients(const std::vector<std::uint32_t> &clients) {
+void X11WindowServer::attachClients(const std::vector<std::uint32_t> &clients)
+{
     // Clients sit directly in their frame with openbox and most window managers; walk up for
     // those that nest deeper.
     std::vector<std::pair<xcb_window_t, xcb_query_tree_cookie_t>> pending;
@@ -246,11 +267,13 @@ void X11WindowServer::attachClients(const std::vector<std::uint32_t> &clients) {
     scheduleEventDrain();
 }
 
-void X11WindowServer::refreshClientList() {
+void X11WindowServer::refreshClientList()
+{
     // A frame shows before its client is known when the reparenting happened before we looked;
     // the window manager's client list names it.
     m_clientListDirty = false;
-    auto cookie = xcb_get_property(m_c, 0, m_root, m_atoms[Atom::_NET_CLIENT_LIST], XCB_ATOM_WINDOW, 0, 65536);
+    auto cookie =
+        xcb_get_property(m_c, 0, m_root, m_atoms[Atom::_NET_CLIENT_LIST], XCB_ATOM_WINDOW, 0, 65536);
     auto reply = takeProperty(m_c, cookie);
     countRoundTrip();
     const std::vector<std::uint32_t> clients = cardinalValues(reply.get());
@@ -258,7 +281,8 @@ void X11WindowServer::refreshClientList() {
     attachClients(clients);
 }
 
-void X11WindowServer::setClientList(std::vector<std::uint32_t> clients) {
+void X11WindowServer::setClientList(std::vector<std::uint32_t> clients)
+{
     m_clientList.assign(clients.begin(), clients.end());
     m_clientListStale = false;
     for (auto it = m_unreadClients.begin(); it != m_unreadClients.end();) {
@@ -270,7 +294,8 @@ void X11WindowServer::setClientList(std::vector<std::uint32_t> clients) {
     m_applications.clear();
 }
 
-bool X11WindowServer::fetchProperties() {
+bool X11WindowServer::fetchProperties()
+{
     struct Request {
         xcb_window_t window;
         xcb_get_window_attributes_cookie_t attributes;
@@ -290,7 +315,8 @@ bool X11WindowServer::fetchProperties() {
         const xcb_window_t c = t.client;
         // Select before reading, so that no change falls between the read and the selection.
         if (!t.selected) {
-            discardErrors(m_c, xcb_change_window_attributes_checked(m_c, c, XCB_CW_EVENT_MASK, &propertyMask));
+            discardErrors(m_c,
+                          xcb_change_window_attributes_checked(m_c, c, XCB_CW_EVENT_MASK, &propertyMask));
             t.selected = true;
         }
         r.attributes = xcb_get_window_attributes(m_c, window);
@@ -298,11 +324,14 @@ bool X11WindowServer::fetchProperties() {
         if (t.needsGeometry)
             r.geometry = xcb_get_geometry(m_c, window);
         r.properties[0] = xcb_get_property(m_c, 0, c, m_atoms[Atom::_NET_WM_PID], XCB_ATOM_CARDINAL, 0, 1);
-        r.properties[1] = xcb_get_property(m_c, 0, c, m_atoms[Atom::_NET_WM_NAME], m_atoms[Atom::UTF8_STRING], 0, 1024);
+        r.properties[1] =
+            xcb_get_property(m_c, 0, c, m_atoms[Atom::_NET_WM_NAME], m_atoms[Atom::UTF8_STRING], 0, 1024);
         r.properties[2] = xcb_get_property(m_c, 0, c, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024);
         r.properties[3] = xcb_get_property(m_c, 0, c, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256);
-        r.properties[4] = xcb_get_property(m_c, 0, c, m_atoms[Atom::_NET_WM_WINDOW_OPACITY], XCB_ATOM_CARDINAL, 0, 1);
-        r.properties[5] = xcb_get_property(m_c, 0, c, m_atoms[Atom::_NET_WM_WINDOW_TYPE], XCB_ATOM_ATOM, 0, 32);
+        r.properties[4] =
+            xcb_get_property(m_c, 0, c, m_atoms[Atom::_NET_WM_WINDOW_OPACITY], XCB_ATOM_CARDINAL, 0, 1);
+        r.properties[5] =
+            xcb_get_property(m_c, 0, c, m_atoms[Atom::_NET_WM_WINDOW_TYPE], XCB_ATOM_ATOM, 0, 32);
         r.properties[6] = xcb_get_property(m_c, 0, c, m_atoms[Atom::_NET_WM_STATE], XCB_ATOM_ATOM, 0, 64);
         r.properties[7] = xcb_get_property(m_c, 0, c, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1);
         if (m_hasRes)
@@ -315,7 +344,8 @@ bool X11WindowServer::fetchProperties() {
     bool changed = false;
     for (Request &r : requests) {
         TopLevel &t = m_windows[r.window];
-        auto attributes = takeReply<xcb_get_window_attributes_reply_t>(m_c, r.attributes, xcb_get_window_attributes_reply);
+        auto attributes =
+            takeReply<xcb_get_window_attributes_reply_t>(m_c, r.attributes, xcb_get_window_attributes_reply);
         XcbPtr<xcb_get_geometry_reply_t> geometry;
         if (r.askedGeometry)
             geometry = takeReply<xcb_get_geometry_reply_t>(m_c, r.geometry, xcb_get_geometry_reply);
@@ -334,7 +364,8 @@ bool X11WindowServer::fetchProperties() {
         t.inputOnly = attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY;
         t.overrideRedirect = attributes->override_redirect;
         if (geometry) {
-            t.geometry = outerGeometry(geometry->x, geometry->y, geometry->width, geometry->height, geometry->border_width);
+            t.geometry = outerGeometry(geometry->x, geometry->y, geometry->width, geometry->height,
+                                       geometry->border_width);
             t.needsGeometry = false;
         }
 
@@ -345,13 +376,14 @@ bool X11WindowServer::fetchProperties() {
             d.name = QString::fromUtf8(bytesValue(p[1].get()));
         else if (p[2])
             d.name = p[2]->type == m_atoms[Atom::UTF8_STRING] ? QString::fromUtf8(bytesValue(p[2].get()))
-                                                               : QString::fromLatin1(bytesValue(p[2].get()));
+                                                              : QString::fromLatin1(bytesValue(p[2].get()));
         else
             d.name.reset();
         const WmClass wmClass = wmClassValue(p[3].get());
         t.instance = wmClass.instance;
         t.windowClass = wmClass.windowClass;
-        d.ownerName = !t.windowClass.isEmpty() ? t.windowClass : ProcessTable::shared().commandName(d.ownerPid);
+        d.ownerName =
+            !t.windowClass.isEmpty() ? t.windowClass : ProcessTable::shared().commandName(d.ownerPid);
         d.alpha = p[4] ? alphaFromOpacity(cardinalValue(p[4].get()).value_or(0xffffffffu)) : 1.0f;
         const std::vector<std::uint32_t> states = cardinalValues(p[6].get());
         d.level = levelFor(cardinalValues(p[5].get()), states, t.overrideRedirect, &t.desktop);
@@ -370,7 +402,8 @@ bool X11WindowServer::fetchProperties() {
     return changed;
 }
 
-void X11WindowServer::rebuildList() {
+void X11WindowServer::rebuildList()
+{
     if (m_clientListDirty)
         refreshClientList();
     m_propertiesStale = false;
@@ -391,11 +424,12 @@ void X11WindowServer::rebuildList() {
     m_listDirty = false;
 }
 
-const std::vector<WindowDescription> &X11WindowServer::onScreenWindows() {
+const std::vector<WindowDescription> &X11WindowServer::onScreenWindows()
+{
     ensureCurrent();
     if (usable() && (m_listDirty || m_propertiesStale))
         rebuildList();
     return m_list;
 }
 
-}  // namespace platform::x11
+} // namespace platform::x11

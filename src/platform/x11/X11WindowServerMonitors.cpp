@@ -17,11 +17,13 @@
 
 namespace platform::x11 {
 
-void X11WindowServer::requestMonitors() {
+void X11WindowServer::requestMonitors()
+{
     m_monitorRequest = xcb_randr_get_monitors(m_c, m_root, 1).sequence;
 }
 
-void X11WindowServer::monitorsMayHaveChanged() {
+void X11WindowServer::monitorsMayHaveChanged()
+{
     m_monitorsDirty = true;
     if (!m_hasRandr || !usable())
         return;
@@ -33,13 +35,15 @@ void X11WindowServer::monitorsMayHaveChanged() {
     xcb_flush(m_c);
 }
 
-void X11WindowServer::refreshMonitors(bool wait) {
+void X11WindowServer::refreshMonitors(bool wait)
+{
     if (!usable())
         return;
     if (!m_hasRandr) {
         if (m_screens.isEmpty()) {
             const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
-            m_screens = {ScreenInfo{1, QStringLiteral("screen"), QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels)}};
+            m_screens = {ScreenInfo{1, QStringLiteral("screen"),
+                                    QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels)}};
             m_mainScreenIndex = 0;
         }
         m_monitorsDirty = false;
@@ -57,7 +61,8 @@ void X11WindowServer::refreshMonitors(bool wait) {
     applyMonitorReply(reply.get());
 }
 
-void X11WindowServer::applyMonitorReply(void *replyPointer) {
+void X11WindowServer::applyMonitorReply(void *replyPointer)
+{
     m_monitorsDirty = false;
     const auto *reply = static_cast<const xcb_randr_get_monitors_reply_t *>(replyPointer);
     if (!reply)
@@ -80,7 +85,8 @@ void X11WindowServer::applyMonitorReply(void *replyPointer) {
         auto name = takeReply<xcb_get_atom_name_reply_t>(m_c, names[i], xcb_get_atom_name_reply);
         ScreenInfo s;
         s.id = monitors[i].name;
-        s.name = name ? QString::fromUtf8(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get()))
+        s.name = name ? QString::fromUtf8(xcb_get_atom_name_name(name.get()),
+                                          xcb_get_atom_name_name_length(name.get()))
                       : QString();
         s.frame = monitors[i].frame;
         if (monitors[i].primary)
@@ -97,24 +103,30 @@ void X11WindowServer::applyMonitorReply(void *replyPointer) {
         qCDebug(lcX11) << "screens changed:" << m_screens.size() << "monitors";
         // Posted from the event loop: the observer rebuilds panels, which must not happen in
         // the middle of a call that drained the events.
-        QMetaObject::invokeMethod(this, [] {
-            NotificationCenter::defaultCenter().post(QString::fromLatin1(kScreenParametersDidChangeNotification));
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [] {
+                NotificationCenter::defaultCenter().post(
+                    QString::fromLatin1(kScreenParametersDidChangeNotification));
+            },
+            Qt::QueuedConnection);
     }
 }
 
-QList<ScreenInfo> X11WindowServer::screens() {
+QList<ScreenInfo> X11WindowServer::screens()
+{
     ensureCurrent();
     if (m_monitorsDirty)
         refreshMonitors(true);
     return m_screens;
 }
 
-std::optional<ScreenInfo> X11WindowServer::mainScreen() {
+std::optional<ScreenInfo> X11WindowServer::mainScreen()
+{
     const QList<ScreenInfo> all = screens();
     if (m_mainScreenIndex < 0 || m_mainScreenIndex >= all.size())
         return std::nullopt;
     return all.at(m_mainScreenIndex);
 }
 
-}  // namespace platform::x11
+} // namespace platform::x11

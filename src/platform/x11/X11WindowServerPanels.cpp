@@ -1,4 +1,5 @@
-// The X11 window server's side of the overlay panels: creation, placement in the stacking order, alpha and removal.
+// The X11 window server's side of the overlay panels: creation, placement in the stacking order, alpha and
+// removal.
 #include "platform/x11/X11WindowServer.h"
 
 #include "platform/notifications/NotificationCenter.h"
@@ -17,12 +18,14 @@
 
 namespace platform::x11 {
 
-std::unique_ptr<OverlayPanel> X11WindowServer::createPanel(const QRect &frame) {
+std::unique_ptr<OverlayPanel> X11WindowServer::createPanel(const QRect &frame)
+{
     ensureCurrent();
     return std::make_unique<X11OverlayPanel>(this, frame);
 }
 
-void X11WindowServer::sync() {
+void X11WindowServer::sync()
+{
     if (!usable())
         return;
     sendPendingUnmaps();
@@ -31,7 +34,8 @@ void X11WindowServer::sync() {
     processEvents();
 }
 
-void X11WindowServer::registerPanel(xcb_window_t window, float alpha) {
+void X11WindowServer::registerPanel(xcb_window_t window, float alpha)
+{
     // The record comes with the CreateNotify: only the server knows where the new window
     // stands among windows created at the same time by others. One round trip, once per
     // panel, so that the panel is in the mirror before it is ordered.
@@ -39,9 +43,9 @@ void X11WindowServer::registerPanel(xcb_window_t window, float alpha) {
     sync();
 }
 
-
-void X11WindowServer::placePanel(xcb_window_t window, Placement placement, xcb_window_t sibling) {
-    onScreenWindows();  // levels and types of new windows decide where "front" and "bottom" are
+void X11WindowServer::placePanel(xcb_window_t window, Placement placement, xcb_window_t sibling)
+{
+    onScreenWindows(); // levels and types of new windows decide where "front" and "bottom" are
     TopLevel *panel = find(window);
     if (!panel || !usable())
         return;
@@ -81,7 +85,8 @@ void X11WindowServer::placePanel(xcb_window_t window, Placement placement, xcb_w
             if (*it == window || !viewableForeign(*it))
                 continue;
             const TopLevel &t = m_windows[*it];
-            if (placement == Placement::Bottom ? t.desktop : (t.description.level == kNormalWindowLevel && !t.desktop)) {
+            if (placement == Placement::Bottom ? t.desktop
+                                               : (t.description.level == kNormalWindowLevel && !t.desktop)) {
                 above = *it;
                 break;
             }
@@ -141,7 +146,8 @@ void X11WindowServer::placePanel(xcb_window_t window, Placement placement, xcb_w
     scheduleFlush();
 }
 
-void X11WindowServer::unmapPanel(xcb_window_t window) {
+void X11WindowServer::unmapPanel(xcb_window_t window)
+{
     if (!usable())
         return;
     if (const auto it = m_panels.find(window); it != m_panels.end()) {
@@ -150,18 +156,22 @@ void X11WindowServer::unmapPanel(xcb_window_t window) {
     }
 }
 
-void X11WindowServer::movePanel(xcb_window_t window, const QRect &frame) {
+void X11WindowServer::movePanel(xcb_window_t window, const QRect &frame)
+{
     if (!usable())
         return;
     const std::uint32_t values[] = {std::uint32_t(frame.x()), std::uint32_t(frame.y()),
-                                    std::uint32_t(std::max(1, frame.width())), std::uint32_t(std::max(1, frame.height()))};
+                                    std::uint32_t(std::max(1, frame.width())),
+                                    std::uint32_t(std::max(1, frame.height()))};
     xcb_configure_window(m_c, window,
-                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
                          values);
     scheduleFlush();
 }
 
-void X11WindowServer::setPanelAlpha(xcb_window_t window, float alpha) {
+void X11WindowServer::setPanelAlpha(xcb_window_t window, float alpha)
+{
     m_panels[window].alpha = alpha;
     if (TopLevel *panel = find(window); panel && panel->description.alpha != alpha) {
         panel->description.alpha = alpha;
@@ -169,7 +179,8 @@ void X11WindowServer::setPanelAlpha(xcb_window_t window, float alpha) {
     }
 }
 
-void X11WindowServer::destroyPanel(xcb_window_t window) {
+void X11WindowServer::destroyPanel(xcb_window_t window)
+{
     if (!usable())
         return;
     xcb_destroy_window(m_c, window);
@@ -177,4 +188,4 @@ void X11WindowServer::destroyPanel(xcb_window_t window) {
     scheduleFlush();
 }
 
-}  // namespace platform::x11
+} // namespace platform::x11

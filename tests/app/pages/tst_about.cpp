@@ -6,9 +6,9 @@
 #include <QLabel>
 
 #include "BuildSettings.h"
+#include "app/pages/QMAboutModule.h"
 #include "support/FakeClock.h"
 #include "support/ShellFixture.h"
-#include "app/pages/QMAboutModule.h"
 
 #include <memory>
 
@@ -78,8 +78,10 @@ void TestAbout::copyrightPlaceholderIsReplacedEverywhere_data()
     const QString year = QStringLiteral("2031"); // the test clock's
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("none") << "Made by hand" << "Made by hand";
-    QTest::newRow("once") << "© CURRENT_YEAR" << "© " + year;
+    QTest::newRow("none") << "Made by hand"
+                          << "Made by hand";
+    QTest::newRow("once") << "© CURRENT_YEAR"
+                          << "© " + year;
     QTest::newRow("twice") << "CURRENT_YEAR-CURRENT_YEAR" << year + "-" + year;
     QTest::newRow("no grouping") << "CURRENT_YEARCURRENT_YEAR" << year + year;
 }

@@ -6,12 +6,12 @@
 
 #include <QAbstractButton>
 
-#include "support/ShellFixture.h"
 #include "app/pages/NBAddExceptionWindowController.h"
 #include "kit/controllers/Sheets.h"
 #include "kit/tables/TRButtonTableCellView.h"
 #include "kit/tables/TableCellView.h"
 #include "kit/tables/TableView.h"
+#include "support/ShellFixture.h"
 
 #include <memory>
 
@@ -40,7 +40,7 @@ QImage icon(QColor color)
     image.fill(color);
     return image;
 }
-}  // namespace
+} // namespace
 
 class TestAddException : public QObject {
     Q_OBJECT
@@ -116,8 +116,10 @@ void TestAddException::offersRegularUnlistedApplications_data()
     QTest::addColumn<App>("candidate");
     QTest::addColumn<bool>("offered");
     QTest::newRow("regular") << app("Editor", "org.example.Editor") << true;
-    QTest::newRow("accessory") << app("Helper", "org.example.Helper", platform::ActivationPolicyAccessory) << false;
-    QTest::newRow("no window") << app("Daemon", "org.example.Daemon", platform::ActivationPolicyProhibited) << false;
+    QTest::newRow("accessory") << app("Helper", "org.example.Helper", platform::ActivationPolicyAccessory)
+                               << false;
+    QTest::newRow("no window") << app("Daemon", "org.example.Daemon", platform::ActivationPolicyProhibited)
+                               << false;
     QTest::newRow("listed bundle") << app("Other Name", "org.example.Listed") << false;
     QTest::newRow("listed name only") << app("Listed", "org.example.Different") << false;
     QTest::newRow("name differs in case") << app("listed", "org.example.Different") << true;
@@ -137,7 +139,8 @@ void TestAddException::offersRegularUnlistedApplications()
 {
     QFETCH(App, candidate);
     QFETCH(bool, offered);
-    m_fixture->exceptions->addBlackListedApp(RHBlacklistedApp::appWithName_bundle_icon("Listed", "org.example.Listed", icon(Qt::red)));
+    m_fixture->exceptions->addBlackListedApp(
+        RHBlacklistedApp::appWithName_bundle_icon("Listed", "org.example.Listed", icon(Qt::red)));
     m_fixture->running.applications = {candidate};
     NBAddExceptionWindowController *sheet = openSheet();
     QVERIFY(sheet->ignoredApps().has_value());
@@ -155,11 +158,12 @@ void TestAddException::offersRegularUnlistedApplications()
 
 void TestAddException::sortsByNameIgnoringCase()
 {
-    m_fixture->running.applications = {app("banana", "b"), app("Cherry", "c"), app("apple", "a"), app("Apricot", "p"),
-                                       app("Banana", "B2")};
+    m_fixture->running.applications = {app("banana", "b"), app("Cherry", "c"), app("apple", "a"),
+                                       app("Apricot", "p"), app("Banana", "B2")};
     NBAddExceptionWindowController *sheet = openSheet();
     // Equal names keep the order the workspace gave.
-    QCOMPARE(names(sheet->runningApplications()), (QStringList{"apple", "Apricot", "banana", "Banana", "Cherry"}));
+    QCOMPARE(names(sheet->runningApplications()),
+             (QStringList{"apple", "Apricot", "banana", "Banana", "Cherry"}));
 }
 
 void TestAddException::ticksEnableAdd()
@@ -170,7 +174,7 @@ void TestAddException::ticksEnableAdd()
     tick(0);
     QVERIFY(sheet->addButton()->isEnabled());
     tick(1);
-    tick(0);  // unticked: the key stays with 0
+    tick(0); // unticked: the key stays with 0
     QVERIFY(sheet->addButton()->isEnabled());
     QCOMPARE(sheet->checkedApplications(), (QMap<QString, int>{{"a", 0}, {"b", 1}}));
     tick(1);
@@ -185,7 +189,7 @@ void TestAddException::ticksAreKeptByBundleAcrossRefreshes()
                                        app("Zed", "z")};
     NBAddExceptionWindowController *sheet = openSheet();
     tick(0);
-    QVERIFY(!checkBox(1)->isChecked());  // until the next reload
+    QVERIFY(!checkBox(1)->isChecked()); // until the next reload
     sheet->refreshApps(nullptr);
     QVERIFY(checkBox(0)->isChecked());
     QVERIFY(checkBox(1)->isChecked());
@@ -212,7 +216,7 @@ void TestAddException::addWithNothingStillRunningBeepsAndStays()
     QVERIFY(sheet->window()->isVisible());
     QVERIFY(kit::isSheet(sheet->window()));
     QVERIFY(sheet->addButton()->isEnabled());
-    QCOMPARE(sheet->tableView()->numberOfRows(), 1);  // rebuilt and reloaded
+    QCOMPARE(sheet->tableView()->numberOfRows(), 1); // rebuilt and reloaded
     QVERIFY(m_fixture->exceptions->apps().isEmpty());
 
     // Add before any tick beeps too.
@@ -225,13 +229,15 @@ void TestAddException::addMakesEntriesOnceAndCallsBackBeforeTheSheetEnds()
 {
     App painter = app("Painter", "org.example.Painter");
     painter.icon = icon(Qt::blue);
-    m_fixture->running.applications = {painter, app("Viewer", "org.example.Viewer"), app("Gone", "org.example.Gone")};
+    m_fixture->running.applications = {painter, app("Viewer", "org.example.Viewer"),
+                                       app("Gone", "org.example.Gone")};
     NBAddExceptionWindowController *sheet = openSheet();
-    tick(0);  // Gone
-    tick(1);  // Painter
-    tick(2);  // Viewer
+    tick(0); // Gone
+    tick(1); // Painter
+    tick(2); // Viewer
     // Listed meanwhile by someone else: not added twice. Quit meanwhile: not added at all.
-    m_fixture->exceptions->addBlackListedApp(RHBlacklistedApp::appWithName_bundle_icon("Viewer", "org.example.Viewer", QImage()));
+    m_fixture->exceptions->addBlackListedApp(
+        RHBlacklistedApp::appWithName_bundle_icon("Viewer", "org.example.Viewer", QImage()));
     m_fixture->running.applications = {painter, app("Viewer", "org.example.Viewer")};
     sheet->add(nullptr);
 
@@ -267,10 +273,9 @@ void TestAddException::cancelAddsNothingAndCallsBackAfterTheSheetEnds()
         sheet->window()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(sheet->window()));
         QTest::keyClick(sheet->window(), Qt::Key_Escape);
-    }
-    else
+    } else
         sheet->window()->close();
-    QTRY_COMPARE(m_events, QStringList{"completion after end"});  // Escape clicks Cancel with its animation
+    QTRY_COMPARE(m_events, QStringList{"completion after end"}); // Escape clicks Cancel with its animation
     QVERIFY(!sheet->window()->isVisible());
     QVERIFY(m_fixture->exceptions->apps().isEmpty());
 }

@@ -8,12 +8,12 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 
-#include "support/ShellFixture.h"
-#include "app/pages/NBAddExceptionWindowController.h"
 #include "app/QMMainWindowController.h"
+#include "app/pages/NBAddExceptionWindowController.h"
 #include "app/pages/RHWindowBehaviorPreferencesViewController.h"
 #include "kit/tables/TableCellView.h"
 #include "kit/tables/TableView.h"
+#include "support/ShellFixture.h"
 
 #include <memory>
 
@@ -32,7 +32,7 @@ QStringList entryNames(const QList<RHBlacklistedAppPtr> &apps)
         names << app->name();
     return names;
 }
-}  // namespace
+} // namespace
 
 class TestExceptionsPage : public QObject {
     Q_OBJECT
@@ -76,7 +76,8 @@ void TestExceptionsPage::cleanup()
 void TestExceptionsPage::addEntries(const QStringList &names)
 {
     for (const QString &name : names)
-        m_fixture->exceptions->addBlackListedApp(RHBlacklistedApp::appWithName_bundle_icon(name, "org.example." + name, QImage()));
+        m_fixture->exceptions->addBlackListedApp(
+            RHBlacklistedApp::appWithName_bundle_icon(name, "org.example." + name, QImage()));
 }
 
 RHWindowBehaviorPreferencesViewController *TestExceptionsPage::loadPage()
@@ -119,9 +120,10 @@ void TestExceptionsPage::dropdownShowsAndWritesTheHidingBehaviour()
     QCOMPARE(dropdown->currentIndex(), shown);
     const int other = 1 - shown;
     dropdown->setCurrentIndex(other);
-    emit dropdown->activated(other);  // as the user's choice sends it
+    emit dropdown->activated(other); // as the user's choice sends it
     QCOMPARE(m_fixture->defaults->windowHidingBehavior(), qint64(other));
-    QCOMPARE(platform::UserDefaults(m_fixture->store->filePath()).integerForKey("windowHidingBehavior"), qint64(other));
+    QCOMPARE(platform::UserDefaults(m_fixture->store->filePath()).integerForKey("windowHidingBehavior"),
+             qint64(other));
 }
 
 void TestExceptionsPage::tableShowsTheEntries()
@@ -149,9 +151,12 @@ void TestExceptionsPage::removeActsOnSelectedOrClickedRows_data()
     QTest::addColumn<int>("beeps");
     const QStringList four{"A", "B", "C", "D"};
     QTest::newRow("selected rows") << four << QList<int>{1, 2} << -1 << QStringList{"A", "D"} << 0;
-    QTest::newRow("clicked outside the selection") << four << QList<int>{1, 2} << 3 << QStringList{"A", "B", "C"} << 0;
-    QTest::newRow("clicked inside the selection") << four << QList<int>{1, 2} << 2 << QStringList{"A", "D"} << 0;
-    QTest::newRow("clicked, nothing selected") << four << QList<int>{} << 0 << QStringList{"B", "C", "D"} << 0;
+    QTest::newRow("clicked outside the selection")
+        << four << QList<int>{1, 2} << 3 << QStringList{"A", "B", "C"} << 0;
+    QTest::newRow("clicked inside the selection")
+        << four << QList<int>{1, 2} << 2 << QStringList{"A", "D"} << 0;
+    QTest::newRow("clicked, nothing selected")
+        << four << QList<int>{} << 0 << QStringList{"B", "C", "D"} << 0;
     QTest::newRow("nothing") << four << QList<int>{} << -1 << four << 1;
     QTest::newRow("empty list") << QStringList{} << QList<int>{} << -1 << QStringList{} << 1;
 }
@@ -237,7 +242,7 @@ void TestExceptionsPage::sheetIsHeldUntilAfterItsCompletion()
     QVERIFY(sheet);
     QVERIFY(!m_main->canHide());
     QVERIFY(sheet->window()->isVisible());
-    QCOMPARE(sheet->tableView()->numberOfRows(), 1);  // the list was built before the sheet showed
+    QCOMPARE(sheet->tableView()->numberOfRows(), 1); // the list was built before the sheet showed
 
     // The sheet takes key status: the main window stays.
     QEvent deactivate(QEvent::WindowDeactivate);
@@ -246,10 +251,12 @@ void TestExceptionsPage::sheetIsHeldUntilAfterItsCompletion()
 
     QElapsedTimer clock;
     if (add) {
-        qobject_cast<QAbstractButton *>(sheet->tableView()->viewAtColumn_row(0, 0)->findChild<QAbstractButton *>())->click();
+        qobject_cast<QAbstractButton *>(
+            sheet->tableView()->viewAtColumn_row(0, 0)->findChild<QAbstractButton *>())
+            ->click();
         clock.start();
         sheet->add(nullptr);
-        QCOMPARE(page->tableView()->numberOfRows(), 1);  // already there as the sheet goes
+        QCOMPARE(page->tableView()->numberOfRows(), 1); // already there as the sheet goes
     } else {
         clock.start();
         sheet->cancel(nullptr);

@@ -10,9 +10,9 @@
 #include <QSlider>
 
 #include "BuildSettings.h"
-#include "support/ShellFixture.h"
 #include "app/pages/QMPreferencesModule.h"
 #include "kit/tables/EJColorWell.h"
+#include "support/ShellFixture.h"
 
 #include <memory>
 
@@ -37,7 +37,7 @@ QVariant engineValue(const TRWindowIsolator &engine, const QString &field)
         return qint64(engine.highlightMode());
     return QVariant();
 }
-}  // namespace
+} // namespace
 
 class TestPreferences : public QObject {
     Q_OBJECT
@@ -90,27 +90,32 @@ void TestPreferences::controlsShowTheStoredSettings_data()
     QTest::addColumn<QStringList>("off");
 
     const QStringList radios{"highlightSingleWindowButton", "highlightActiveAppButton"};
-    QTest::newRow("defaults") << QString() << QVariant() << QStringList{"enabledCheckbox", "highlightSingleWindowButton"}
-                              << QStringList{"startAtLoginCheckbox", "hideWindowCheckbox", "showDockIconCheckbox",
-                                             "screenHighlightCheckbox", "highlightActiveAppButton"};
-    QTest::newRow("disabled") << "isEnabled" << QVariant(false) << QStringList{} << QStringList{"enabledCheckbox"};
-    QTest::newRow("dock icon") << "showIconInDock" << QVariant(true) << QStringList{"showDockIconCheckbox"} << QStringList{};
-    QTest::newRow("hide window") << "hideWindowOnStartup" << QVariant(true) << QStringList{"hideWindowCheckbox"}
-                                 << QStringList{};
+    QTest::newRow("defaults") << QString() << QVariant()
+                              << QStringList{"enabledCheckbox", "highlightSingleWindowButton"}
+                              << QStringList{"startAtLoginCheckbox", "hideWindowCheckbox",
+                                             "showDockIconCheckbox", "screenHighlightCheckbox",
+                                             "highlightActiveAppButton"};
+    QTest::newRow("disabled") << "isEnabled" << QVariant(false) << QStringList{}
+                              << QStringList{"enabledCheckbox"};
+    QTest::newRow("dock icon") << "showIconInDock" << QVariant(true) << QStringList{"showDockIconCheckbox"}
+                               << QStringList{};
+    QTest::newRow("hide window") << "hideWindowOnStartup" << QVariant(true)
+                                 << QStringList{"hideWindowCheckbox"} << QStringList{};
     QTest::newRow("start at login") << "startAtLogin" << QVariant(true) << QStringList{"startAtLoginCheckbox"}
                                     << QStringList{};
-    QTest::newRow("main screen") << "screenMode" << QVariant(qint64(1)) << QStringList{"screenHighlightCheckbox"}
-                                 << QStringList{};
-    QTest::newRow("screen mode 2 acts as 0") << "screenMode" << QVariant(qint64(2)) << QStringList{}
-                                             << QStringList{"screenHighlightCheckbox"};
-    QTest::newRow("active app") << "windowMode" << QVariant(qint64(1)) << QStringList{"highlightActiveAppButton"}
+    QTest::newRow("main screen") << "screenMode" << QVariant(qint64(1))
+                                 << QStringList{"screenHighlightCheckbox"} << QStringList{};
+    QTest::newRow("screen mode 2 acts as 0")
+        << "screenMode" << QVariant(qint64(2)) << QStringList{} << QStringList{"screenHighlightCheckbox"};
+    QTest::newRow("active app") << "windowMode" << QVariant(qint64(1))
+                                << QStringList{"highlightActiveAppButton"}
                                 << QStringList{"highlightSingleWindowButton"};
-    QTest::newRow("window mode 2 acts as 0") << "windowMode" << QVariant(qint64(2))
-                                             << QStringList{"highlightSingleWindowButton"}
-                                             << QStringList{"highlightActiveAppButton"};
-    QTest::newRow("window mode -1 acts as 0") << "windowMode" << QVariant(qint64(-1))
-                                              << QStringList{"highlightSingleWindowButton"}
-                                              << QStringList{"highlightActiveAppButton"};
+    QTest::newRow("window mode 2 acts as 0")
+        << "windowMode" << QVariant(qint64(2)) << QStringList{"highlightSingleWindowButton"}
+        << QStringList{"highlightActiveAppButton"};
+    QTest::newRow("window mode -1 acts as 0")
+        << "windowMode" << QVariant(qint64(-1)) << QStringList{"highlightSingleWindowButton"}
+        << QStringList{"highlightActiveAppButton"};
 }
 
 void TestPreferences::controlsShowTheStoredSettings()
@@ -167,16 +172,23 @@ void TestPreferences::controlsWriteThenPushToTheEngine_data()
     QTest::addColumn<QString>("engineField");
     QTest::addColumn<QVariant>("engineBefore");
 
-    QTest::newRow("enable off") << "enabledCheckbox" << "isEnabled" << QVariant(false) << "enabled" << QVariant(true);
-    QTest::newRow("start at login") << "startAtLoginCheckbox" << "startAtLogin" << QVariant(true) << "" << QVariant();
-    QTest::newRow("hide window") << "hideWindowCheckbox" << "hideWindowOnStartup" << QVariant(true) << "" << QVariant();
-    QTest::newRow("dock icon") << "showDockIconCheckbox" << "showIconInDock" << QVariant(true) << "" << QVariant();
-    QTest::newRow("main screen") << "screenHighlightCheckbox" << "screenMode" << QVariant(qint64(1)) << "screenMode"
+    QTest::newRow("enable off") << "enabledCheckbox"
+                                << "isEnabled" << QVariant(false) << "enabled" << QVariant(true);
+    QTest::newRow("start at login") << "startAtLoginCheckbox"
+                                    << "startAtLogin" << QVariant(true) << "" << QVariant();
+    QTest::newRow("hide window") << "hideWindowCheckbox"
+                                 << "hideWindowOnStartup" << QVariant(true) << "" << QVariant();
+    QTest::newRow("dock icon") << "showDockIconCheckbox"
+                               << "showIconInDock" << QVariant(true) << "" << QVariant();
+    QTest::newRow("main screen") << "screenHighlightCheckbox"
+                                 << "screenMode" << QVariant(qint64(1)) << "screenMode"
                                  << QVariant(qint64(0));
-    QTest::newRow("active app") << "highlightActiveAppButton" << "windowMode" << QVariant(qint64(1))
-                                << "highlightMode" << QVariant(qint64(0));
-    QTest::newRow("single window again") << "highlightSingleWindowButton" << "windowMode" << QVariant(qint64(0))
-                                         << "highlightMode" << QVariant(qint64(1));
+    QTest::newRow("active app") << "highlightActiveAppButton"
+                                << "windowMode" << QVariant(qint64(1)) << "highlightMode"
+                                << QVariant(qint64(0));
+    QTest::newRow("single window again")
+        << "highlightSingleWindowButton"
+        << "windowMode" << QVariant(qint64(0)) << "highlightMode" << QVariant(qint64(1));
 }
 
 void TestPreferences::controlsWriteThenPushToTheEngine()
@@ -209,7 +221,7 @@ void TestPreferences::controlsWriteThenPushToTheEngine()
         QCOMPARE(platform::UserDefaults(m_fixture->store->filePath()).objectForKey(key), written);
     if (!engineField.isEmpty()) {
         QVERIFY(notified);
-        QCOMPARE(engineAtWrite, engineBefore);  // the setting came first
+        QCOMPARE(engineAtWrite, engineBefore); // the setting came first
         QCOMPARE(engineValue(engine, engineField), written);
     }
     if (key == "startAtLogin")
@@ -226,7 +238,7 @@ void TestPreferences::sliderAndWellWriteAndPush()
 {
     QMPreferencesModule *page = loadPage();
     auto *slider = page->view()->findChild<QSlider *>("alphaSlider");
-    slider->setValue(450);  // as a drag does
+    slider->setValue(450); // as a drag does
     QCOMPARE(m_fixture->defaults->alphaValue(), 0.45);
     QCOMPARE(m_fixture->isolator->alphaValue(), 0.45);
 
@@ -311,7 +323,7 @@ void TestPreferences::dockIconBoxRestsAfterAClick()
     box->click();
     QVERIFY(m_fixture->defaults->showIconInDock());
     QVERIFY(!box->isEnabled());
-    box->click();  // ignored while it rests
+    box->click(); // ignored while it rests
     QVERIFY(m_fixture->defaults->showIconInDock());
     QTRY_VERIFY_WITH_TIMEOUT(box->isEnabled(), 3000);
     QVERIFY2(clock.elapsed() >= 750, qPrintable(QString::number(clock.elapsed())));

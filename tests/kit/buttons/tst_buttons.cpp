@@ -3,18 +3,18 @@
 // an interface file names them.
 #include "support/kit/RenderHelpers.h"
 
-#include "kit/switch/HYSwitchView.h"
-#include "kit/controllers/NibLoader.h"
 #include "kit/buttons/PointerCursor.h"
 #include "kit/buttons/TRBlueYosemiteButtonCell.h"
 #include "kit/buttons/TRButton.h"
 #include "kit/buttons/TRGreenYosemiteButtonCell.h"
 #include "kit/buttons/TRNormalYosemiteButton.h"
 #include "kit/buttons/TRRedYosemiteButtonCell.h"
-#include "kit/views/TRTitleBarView.h"
-#include "kit/views/TRView.h"
 #include "kit/buttons/TRYosemiteButton.h"
 #include "kit/buttons/TRYosemiteButtonCell.h"
+#include "kit/controllers/NibLoader.h"
+#include "kit/switch/HYSwitchView.h"
+#include "kit/views/TRTitleBarView.h"
+#include "kit/views/TRView.h"
 #include "kit/views/ViewAlpha.h"
 
 #include <QEnterEvent>
@@ -234,7 +234,8 @@ void TestButtons::titleLandsWhereTheArithmeticPutsIt()
     // the title centred across it; drawn here by hand and by the cell, with room for a box
     // that starts above 0.
     const double titleHeight = QFontMetricsF(font).height();
-    const QRectF box(frame.x(), std::floor(frame.height() * 0.5 - titleHeight * 0.5) - 1, frame.width(), frame.height());
+    const QRectF box(frame.x(), std::floor(frame.height() * 0.5 - titleHeight * 0.5) - 1, frame.width(),
+                     frame.height());
     const auto ink = [](const std::function<void(QPainter &)> &draw) {
         QImage image(200, 200, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
@@ -254,7 +255,8 @@ void TestButtons::titleLandsWhereTheArithmeticPutsIt()
         painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Add"));
     });
     const QRect drawn = ink([&](QPainter &painter) {
-        static_cast<TRYosemiteButtonCell *>(button->buttonCell())->drawInteriorWithFrame_inView(painter, frame, button);
+        static_cast<TRYosemiteButtonCell *>(button->buttonCell())
+            ->drawInteriorWithFrame_inView(painter, frame, button);
     });
     QVERIFY(!expected.isEmpty());
     QCOMPARE(drawn, expected);

@@ -24,7 +24,7 @@ public:
 protected:
     BundleInfo bundleInfo() const override { return info; }
 };
-}  // namespace
+} // namespace
 
 class TestAboutPage : public QObject {
     Q_OBJECT
@@ -47,7 +47,7 @@ void TestAboutPage::showsTheApplicationFromItsOwnFile()
     const FakeClock clock(QDateTime(QDate(2029, 6, 15), QTime(12, 0), Qt::UTC));
     std::unique_ptr<TRAboutViewController> page(TRViewController::controller<TRAboutViewController>());
     QCOMPARE(page->nibNameForInstance(), QStringLiteral("TRAboutViewController"));
-    QVERIFY(!page->appNameLabel());  // nothing loads until the view is wanted
+    QVERIFY(!page->appNameLabel()); // nothing loads until the view is wanted
     page->view();
     QVERIFY(page->appNameLabel() && page->appVersionLabel() && page->copyrightLabel());
     QCOMPARE(page->appNameLabel()->text(), QStringLiteral("Umbrato"));
@@ -88,10 +88,14 @@ void TestAboutPage::replacesEveryYearPlaceholder_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("once") << "© CURRENT_YEAR Umbrato" << "© 2031 Umbrato";
-    QTest::newRow("twice") << "CURRENT_YEAR–CURRENT_YEAR" << "2031–2031";
-    QTest::newRow("none") << "© Umbrato" << "© Umbrato";
-    QTest::newRow("a near miss") << "CURRENT YEAR, current_year" << "CURRENT YEAR, current_year";
+    QTest::newRow("once") << "© CURRENT_YEAR Umbrato"
+                          << "© 2031 Umbrato";
+    QTest::newRow("twice") << "CURRENT_YEAR–CURRENT_YEAR"
+                           << "2031–2031";
+    QTest::newRow("none") << "© Umbrato"
+                          << "© Umbrato";
+    QTest::newRow("a near miss") << "CURRENT YEAR, current_year"
+                                 << "CURRENT YEAR, current_year";
 }
 
 void TestAboutPage::replacesEveryYearPlaceholder()
@@ -134,7 +138,7 @@ void TestAboutPage::missingBundleValuesLeaveTheLabels()
     QLabel name(QStringLiteral("from the file")), version(QStringLiteral("from the file"));
     page.setAppNameLabel(&name);
     page.setAppVersionLabel(&version);
-    page.awakeFromNib();  // no copyright label: nothing to replace, nothing breaks
+    page.awakeFromNib(); // no copyright label: nothing to replace, nothing breaks
     QCOMPARE(name.text(), QStringLiteral("from the file"));
     QCOMPARE(version.text(), QStringLiteral("from the file"));
 }

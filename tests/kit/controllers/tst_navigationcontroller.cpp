@@ -3,10 +3,10 @@
 // window to a controller's minimum size.
 #include <QtTest>
 
-#include "kit/support/AnimationContext.h"
 #include "kit/controllers/TRNavigationController.h"
 #include "kit/controllers/TRViewController.h"
 #include "kit/controllers/TRWindowController.h"
+#include "kit/support/AnimationContext.h"
 #include "kit/windows/WindowHelpers.h"
 
 #include <QPointer>
@@ -21,7 +21,7 @@ QStringList &hooks()
     static QStringList log;
     return log;
 }
-}  // namespace
+} // namespace
 
 class StepVC : public TRViewController {
     Q_OBJECT
@@ -35,10 +35,14 @@ public:
     void tr_viewDidAppear() override
     {
         const QWidget *container = view()->parentWidget();
-        log(container && view()->geometry() == container->rect() ? "didAppear(in place)" : "didAppear(elsewhere)");
+        log(container && view()->geometry() == container->rect() ? "didAppear(in place)"
+                                                                 : "didAppear(elsewhere)");
     }
     void tr_viewWillDisappear() override { log("willDisappear"); }
-    void tr_viewDidDisappear() override { log(view()->parentWidget() ? "didDisappear(still in)" : "didDisappear(out)"); }
+    void tr_viewDidDisappear() override
+    {
+        log(view()->parentWidget() ? "didDisappear(still in)" : "didDisappear(out)");
+    }
     QSizeF viewMinSize() const override { return minSize; }
 
     QSizeF minSize;
@@ -93,7 +97,11 @@ private:
     void makeWindow(QSize windowSize = QSize(500, 400), QRect containerFrame = QRect(0, 0, 400, 300));
     bool settled() const;
     // Runs what the controllers have queued for the next turns of the event loop.
-    static void runQueuedWork() { QCoreApplication::processEvents(); QCoreApplication::processEvents(); }
+    static void runQueuedWork()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
 
     std::unique_ptr<QWidget> m_window;
     QPointer<QWidget> m_container;
@@ -139,13 +147,14 @@ void TestNavigationController::makeWindow(QSize windowSize, QRect containerFrame
 
 bool TestNavigationController::settled() const
 {
-    return kit::AnimationContext::openGroupCount() == 0 && m_window->findChildren<QVariantAnimation *>().isEmpty();
+    return kit::AnimationContext::openGroupCount() == 0 &&
+           m_window->findChildren<QVariantAnimation *>().isEmpty();
 }
 
 void TestNavigationController::pushOntoAnEmptyStack()
 {
     m_navigation->pushViewController_animated(a.get(), true);
-    QVERIFY(m_navigation->viewControllers().isEmpty());  // only scheduled
+    QVERIFY(m_navigation->viewControllers().isEmpty()); // only scheduled
     QVERIFY(!a->isViewLoaded());
     QTRY_COMPARE(m_navigation->viewControllers(), QList<TRViewController *>({a.get()}));
     // No animation: everything has happened by the time the stack shows it.
@@ -154,7 +163,7 @@ void TestNavigationController::pushOntoAnEmptyStack()
     QVERIFY(a->view()->isVisible());
     QCOMPARE(a->navigationController(), m_navigation.get());
     QCOMPARE(m_navigation->currentViewController(), a.get());
-    QVERIFY(!a->tr_isVisible());  // the first transition hands no visibility down
+    QVERIFY(!a->tr_isVisible()); // the first transition hands no visibility down
 }
 
 void TestNavigationController::pushSlidesAndSendsTheHooksInOrder_data()
@@ -190,7 +199,7 @@ void TestNavigationController::pushSlidesAndSendsTheHooksInOrder()
     for (int i = 1; i < incoming.xs.size(); ++i)
         QVERIFY(sign * incoming.xs[i] <= sign * incoming.xs[i - 1]);
     QVERIFY(!outgoing.xs.isEmpty());
-    QVERIFY(sign * outgoing.xs.last() < 0);  // went out on the other side
+    QVERIFY(sign * outgoing.xs.last() < 0); // went out on the other side
     QVERIFY(!a->view()->parentWidget());
     QVERIFY(!a->view()->isVisible());
 }
@@ -214,9 +223,18 @@ void TestNavigationController::stackOperationsChangeTheStackWhenTheySay_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("stackAtOnce");
     QTest::addColumn<QString>("stackAfter");
-    QTest::newRow("pop") << "pop" << "B" << "AB" << "AB";
-    QTest::newRow("pop to root") << "popToRoot" << "A" << "ABC" << "A";
-    QTest::newRow("pop to a controller") << "popTo B" << "" << "AB" << "AB";
+    QTest::newRow("pop") << "pop"
+                         << "B"
+                         << "AB"
+                         << "AB";
+    QTest::newRow("pop to root") << "popToRoot"
+                                 << "A"
+                                 << "ABC"
+                                 << "A";
+    QTest::newRow("pop to a controller") << "popTo B"
+                                         << ""
+                                         << "AB"
+                                         << "AB";
 }
 
 void TestNavigationController::stackOperationsChangeTheStackWhenTheySay()
@@ -244,7 +262,7 @@ void TestNavigationController::stackOperationsChangeTheStackWhenTheySay()
         m_navigation->popToController_animated(b.get(), true);
     QCOMPARE(answered ? answered->objectName() : QString(), answer);
     QCOMPARE(names(), stackAtOnce);
-    QCOMPARE(m_navigation->currentViewController(), c.get());  // shown later
+    QCOMPARE(m_navigation->currentViewController(), c.get()); // shown later
     QVERIFY(hooks().isEmpty());
 
     const QString shown = stackAfter.right(1);
@@ -253,7 +271,7 @@ void TestNavigationController::stackOperationsChangeTheStackWhenTheySay()
     QCOMPARE(hooks().first(), QStringLiteral("C.willDisappear"));
     QTRY_COMPARE(hooks().size(), 4);
     QCOMPARE(hooks().last(), shown + ".didAppear(in place)");
-    QCOMPARE(c->navigationController(), m_navigation.get());  // the removed one keeps it
+    QCOMPARE(c->navigationController(), m_navigation.get()); // the removed one keeps it
 }
 
 void TestNavigationController::popToAControllerItCannotReach_data()
@@ -272,8 +290,11 @@ void TestNavigationController::popToAControllerItCannotReach()
         QTest::ignoreMessage(QtWarningMsg, "View controller is already the top item");
         m_navigation->popToController_animated(b.get(), true);
     } else {
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not find in stack: StepVC\\(0x[0-9a-f]+, name = \"C\"\\)$"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Stack: QList\\(StepVC\\(.*\"A\"\\), StepVC\\(.*\"B\"\\)\\)$"));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression("^Could not find in stack: StepVC\\(0x[0-9a-f]+, name = \"C\"\\)$"));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression("^Stack: QList\\(StepVC\\(.*\"A\"\\), StepVC\\(.*\"B\"\\)\\)$"));
         m_navigation->popToController_animated(c.get(), true);
     }
     runQueuedWork();
@@ -288,11 +309,11 @@ void TestNavigationController::operationsOutsideTheStackLimitsDoNothing()
     m_navigation->setViewControllers_animated({}, true);
     QCOMPARE(m_navigation->currentViewController(), nullptr);
     m_navigation->setViewControllers_animated({a.get()}, true);
-    QCOMPARE(m_navigation->popViewControllerAnimated(true), nullptr);  // never pops the root
+    QCOMPARE(m_navigation->popViewControllerAnimated(true), nullptr); // never pops the root
     QCOMPARE(m_navigation->viewControllers(), QList<TRViewController *>({a.get()}));
 
     hooks().clear();
-    m_navigation->setCurrentViewController(a.get());  // already current
+    m_navigation->setCurrentViewController(a.get()); // already current
     runQueuedWork();
     QVERIFY(hooks().isEmpty());
 
@@ -324,7 +345,7 @@ void TestNavigationController::visibilityReachesTheStackAndLaterPushes()
     QVERIFY(b->tr_isVisible());
     m_navigation->pushViewController_animated(c.get(), true);
     QTRY_VERIFY(hooks().contains("C.didAppear(in place)"));
-    QVERIFY(!c->visibleAtWillAppear);  // set when its transition completes
+    QVERIFY(!c->visibleAtWillAppear); // set when its transition completes
     QVERIFY(c->tr_isVisible());
 }
 
@@ -373,18 +394,18 @@ void TestNavigationController::growsTheWindowToTheMinimumSize_data()
     QTest::addColumn<bool>("resized");
     QTest::addColumn<QSize>("windowSize");
     // The window is 600 x 450; the content around the container counts in height.
-    QTest::newRow("container larger both ways") << QSizeF(400, 300) << QRect(0, 50, 500, 350) << false << false
-                                                << QSize(600, 450);
+    QTest::newRow("container larger both ways")
+        << QSizeF(400, 300) << QRect(0, 50, 500, 350) << false << false << QSize(600, 450);
     QTest::newRow("forced") << QSizeF(400, 300) << QRect(0, 50, 500, 350) << true << true << QSize(400, 400);
-    QTest::newRow("as wide as the minimum") << QSizeF(400, 300) << QRect(0, 50, 400, 350) << false << true
-                                            << QSize(400, 400);
-    QTest::newRow("as tall as the minimum") << QSizeF(400, 300) << QRect(0, 50, 500, 300) << false << true
-                                            << QSize(400, 450);
+    QTest::newRow("as wide as the minimum")
+        << QSizeF(400, 300) << QRect(0, 50, 400, 350) << false << true << QSize(400, 400);
+    QTest::newRow("as tall as the minimum")
+        << QSizeF(400, 300) << QRect(0, 50, 500, 300) << false << true << QSize(400, 450);
     // The frame is taken as if it were in the container's own coordinates: its x counts twice.
-    QTest::newRow("container off the left edge") << QSizeF(400, 300) << QRect(10, 50, 400, 350) << false << true
-                                                 << QSize(420, 400);
-    QTest::newRow("zero minimum never resizes") << QSizeF(0, 0) << QRect(0, 50, 100, 100) << true << false
-                                                << QSize(600, 450);
+    QTest::newRow("container off the left edge")
+        << QSizeF(400, 300) << QRect(10, 50, 400, 350) << false << true << QSize(420, 400);
+    QTest::newRow("zero minimum never resizes")
+        << QSizeF(0, 0) << QRect(0, 50, 100, 100) << true << false << QSize(600, 450);
 }
 
 void TestNavigationController::growsTheWindowToTheMinimumSize()
@@ -435,7 +456,7 @@ void TestNavigationController::animatedGrowthRaisesTheMinimumAtTheEnd()
 void TestNavigationController::restoresTheOriginalMinimumAtEachTransition_data()
 {
     QTest::addColumn<QSize>("minimum"); // the window's minimum at the first transition
-    QTest::addColumn<QString>("when"); // when its size is fixed with tr_setResizable(NO), if ever
+    QTest::addColumn<QString>("when");  // when its size is fixed with tr_setResizable(NO), if ever
     QTest::newRow("a minimum of its own") << QSize(120, 90) << "never";
     QTest::newRow("no minimum, as a window starts") << QSize(0, 0) << "never";
     QTest::newRow("fixed size") << QSize(120, 90) << "before";
@@ -450,7 +471,9 @@ void TestNavigationController::restoresTheOriginalMinimumAtEachTransition()
     m_window->setMinimumSize(minimum);
     if (when == "before")
         tr_setResizable(m_window.get(), false);
-    const auto resizable = [this] { return bool(kit::styleMask(m_window.get()) & kit::WindowStyleMaskResizable); };
+    const auto resizable = [this] {
+        return bool(kit::styleMask(m_window.get()) & kit::WindowStyleMaskResizable);
+    };
     b->minSize = QSizeF(450, 300);
     b->setForceResize(true);
     m_navigation->setViewControllers_animated({a.get()}, false);

@@ -16,7 +16,7 @@ class FileOwner : public QObject, public kit::NibAwaking {
     Q_PROPERTY(QLabel *titleLabel MEMBER m_titleLabel)
     Q_PROPERTY(TestKitLabel *kitLabel MEMBER m_kitLabel)
     Q_PROPERTY(QPushButton *addButton MEMBER m_addButton)
-    Q_PROPERTY(QLineEdit *buddyLabel MEMBER m_buddyLabel)  // the file's buddyLabel is a QLabel
+    Q_PROPERTY(QLineEdit *buddyLabel MEMBER m_buddyLabel) // the file's buddyLabel is a QLabel
 public:
     void awakeFromNib() override { hookLog() << QStringLiteral("owner.awake"); }
 
@@ -95,7 +95,7 @@ void TestNibLoader::bindsOutletsBeforeTheAwakeSteps()
     QVERIFY(owner.m_titleLabel);
     QCOMPARE(owner.m_titleLabel->text(), QStringLiteral("Base"));
     QVERIFY(owner.m_addButton);
-    QCOMPARE(owner.m_buddyLabel, nullptr);  // wrong class: left alone
+    QCOMPARE(owner.m_buddyLabel, nullptr); // wrong class: left alone
 
     // The kit class came from the registry, with outlets of its own.
     TestKitLabel *kitLabel = owner.m_kitLabel;
@@ -116,11 +116,18 @@ void TestNibLoader::actionsReachTheNamedTarget_data()
     QTest::addColumn<QString>("receiverName");
     QTest::addColumn<QString>("action");
 
-    QTest::newRow("button to owner") << "addButton" << "owner" << "add";
-    QTest::newRow("check box signal named, selector with two keywords")
-        << "toggleBox" << "owner" << "setEnabled_silently";
-    QTest::newRow("menu action to owner") << "refreshAction" << "owner" << "refresh";
-    QTest::newRow("button to an object of the file") << "labelButton" << "kitLabel" << "poke";
+    QTest::newRow("button to owner") << "addButton"
+                                     << "owner"
+                                     << "add";
+    QTest::newRow("check box signal named, selector with two keywords") << "toggleBox"
+                                                                        << "owner"
+                                                                        << "setEnabled_silently";
+    QTest::newRow("menu action to owner") << "refreshAction"
+                                          << "owner"
+                                          << "refresh";
+    QTest::newRow("button to an object of the file") << "labelButton"
+                                                     << "kitLabel"
+                                                     << "poke";
 }
 
 void TestNibLoader::actionsReachTheNamedTarget()
@@ -166,7 +173,7 @@ void TestNibLoader::actionsWithoutTargetWalkTheResponderChain()
     // No window is active: the chain starts at the sender's window.
     remove->click();
     QCOMPARE(controller.received, QStringList({"remove:removeButton"}));
-    quit->click();  // nobody answers, nothing happens
+    quit->click(); // nobody answers, nothing happens
     QVERIFY(delegate.received.isEmpty());
 
     // With focus inside the window, the chain runs from the focused widget up.
@@ -186,7 +193,7 @@ void TestNibLoader::actionsWithoutTargetWalkTheResponderChain()
     QCOMPARE(kit::responderChain(remove).last(), &delegate);
     quit->click();
     QCOMPARE(delegate.received, QStringList({"terminate:quitButton"}));
-    QVERIFY(owner.received.isEmpty());  // the owner is not in the chain
+    QVERIFY(owner.received.isEmpty()); // the owner is not in the chain
 }
 
 void TestNibLoader::actionMethodMustTakeTheSender()
@@ -196,7 +203,7 @@ void TestNibLoader::actionMethodMustTakeTheSender()
     QAction action;
     QVERIFY(kit::respondsToAction(&responder, "remove:", &button));
     QVERIFY(!kit::respondsToAction(&responder, "remove:", &action));
-    QVERIFY(!kit::respondsToAction(&responder, "deleteLater:", &button));  // takes no sender
+    QVERIFY(!kit::respondsToAction(&responder, "deleteLater:", &button)); // takes no sender
     QVERIFY(!kit::performAction(&responder, "remove:", &action));
     QVERIFY(responder.received.isEmpty());
 }
@@ -205,11 +212,13 @@ void TestNibLoader::actionMethodMustTakeTheSender()
 // clicking the sender sends nothing.
 void TestNibLoader::actionsTheirTargetLacksAreReported()
 {
-    QObject owner;  // no actions at all
+    QObject owner; // no actions at all
     for (const char *selector : {"add:", "setEnabled:silently:", "refresh:"}) {
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
-            "BaseVC\\.ui: action %1 of .* names target owner, which has no such action").arg(
-            QRegularExpression::escape(QLatin1String(selector)))));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(
+                QStringLiteral("BaseVC\\.ui: action %1 of .* names target owner, which has no such action")
+                    .arg(QRegularExpression::escape(QLatin1String(selector)))));
     }
     QTest::failOnWarning(QRegularExpression("names target owner"));
     std::unique_ptr<QWidget> root(kit::NibLoader::loadNib("BaseVC", &owner));
@@ -224,10 +233,14 @@ void TestNibLoader::selectorsBecomeMethodNames_data()
 {
     QTest::addColumn<QString>("selector");
     QTest::addColumn<QString>("method");
-    QTest::newRow("one keyword") << "add:" << "add";
-    QTest::newRow("two keywords") << "setEnabled:silently:" << "setEnabled_silently";
-    QTest::newRow("prefixed") << "tr_setContentSize:animated:" << "tr_setContentSize_animated";
-    QTest::newRow("no colon") << "terminate" << "terminate";
+    QTest::newRow("one keyword") << "add:"
+                                 << "add";
+    QTest::newRow("two keywords") << "setEnabled:silently:"
+                                  << "setEnabled_silently";
+    QTest::newRow("prefixed") << "tr_setContentSize:animated:"
+                              << "tr_setContentSize_animated";
+    QTest::newRow("no colon") << "terminate"
+                              << "terminate";
 }
 
 void TestNibLoader::selectorsBecomeMethodNames()

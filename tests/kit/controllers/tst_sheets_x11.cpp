@@ -16,8 +16,8 @@
 #include "kit/controllers/TRWindowController.h"
 
 #include "platform/x11/X11ProcessType.h"
-#include "support/XProbe.h"
 #include "support/SessionTestMain.h"
+#include "support/XProbe.h"
 #include "support/XvfbSession.h"
 
 #include <QApplication>
@@ -45,7 +45,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == m_type && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_window)
+        if (event->type() == m_type && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->window() == m_window)
             ++count;
         return false;
     }
@@ -71,7 +72,8 @@ struct Scene {
             sheetController.reset(TRWindowController::controller<TestPanelController>());
     }
 
-    std::unique_ptr<TestWindowController> parentController{TRWindowController::controller<TestWindowController>()};
+    std::unique_ptr<TestWindowController> parentController{
+        TRWindowController::controller<TestWindowController>()};
     std::unique_ptr<LoggingWindowController> sheetController;
     QWidget *parent = nullptr;
     QPushButton *button = nullptr;
@@ -81,11 +83,11 @@ struct Scene {
 void addSheetKinds()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("dialog") << QStringLiteral("dialog");  // QDialog::open
-    QTest::newRow("plain window") << QStringLiteral("panel");  // made a window-modal dialog window
+    QTest::newRow("dialog") << QStringLiteral("dialog");      // QDialog::open
+    QTest::newRow("plain window") << QStringLiteral("panel"); // made a window-modal dialog window
 }
 
-}  // namespace
+} // namespace
 
 class TestSheetsX11 : public QObject {
     Q_OBJECT
@@ -111,7 +113,10 @@ private:
     // active one, and waits until the parent is active.
     bool showActive(Scene &scene, bool inTaskbar = true);
     bool click(QWidget *widget);
-    bool key(const QString &name) { return m_x.run(QStringLiteral("xdotool"), {QStringLiteral("key"), name}); }
+    bool key(const QString &name)
+    {
+        return m_x.run(QStringLiteral("xdotool"), {QStringLiteral("key"), name});
+    }
 
     XvfbSession &m_x;
     XProbe m_probe;
@@ -151,8 +156,9 @@ bool TestSheetsX11::showActive(Scene &scene, bool inTaskbar)
 bool TestSheetsX11::click(QWidget *widget)
 {
     const QPoint at = widget->mapToGlobal(widget->rect().center());
-    return m_x.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                                               QStringLiteral("click"), QStringLiteral("1")});
+    return m_x.run(QStringLiteral("xdotool"),
+                   {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                    QStringLiteral("click"), QStringLiteral("1")});
 }
 
 void TestSheetsX11::sheetIsActiveHasTheKeyboardAndStandsAttached()
@@ -175,14 +181,14 @@ void TestSheetsX11::sheetIsActiveHasTheKeyboardAndStandsAttached()
     QCOMPARE(m_probe.transientFor(xid(sheet)), xid(scene.parent));
     const QRect parentRect = m_probe.rootGeometry(xid(scene.parent));
     QTRY_COMPARE(m_probe.rootGeometry(xid(sheet)),
-                 QRect(parentRect.x() + (parentRect.width() - sheet->width()) / 2, parentRect.y(), sheet->width(),
-                       sheet->height()));
+                 QRect(parentRect.x() + (parentRect.width() - sheet->width()) / 2, parentRect.y(),
+                       sheet->width(), sheet->height()));
 
     // Typing goes to the sheet, not to the parent behind it.
     WindowEventCounter sheetKeys(sheet, QEvent::KeyPress);
     WindowEventCounter parentKeys(scene.parent, QEvent::KeyPress);
     QVERIFY(key(QStringLiteral("x")));
-    QTRY_VERIFY(sheetKeys.count > 0);  // the button and then the dialog see the one key
+    QTRY_VERIFY(sheetKeys.count > 0); // the button and then the dialog see the one key
     QCOMPARE(parentKeys.count, 0);
 
     // Once it ends, the parent is the active window again.
@@ -198,7 +204,7 @@ void TestSheetsX11::parentTakesNoClicksWhileTheSheetIsUp()
     Scene scene(kind);
     QVERIFY(showActive(scene));
     QVERIFY(click(scene.button));
-    QTRY_COMPARE(scene.presses, 1);  // a real click does reach the parent
+    QTRY_COMPARE(scene.presses, 1); // a real click does reach the parent
 
     scene.sheetController->beginSheetInWindow(scene.parent);
     QWidget *sheet = scene.sheetController->window();
@@ -213,7 +219,7 @@ void TestSheetsX11::parentTakesNoClicksWhileTheSheetIsUp()
     QTRY_COMPARE(sheetReleases.count, 1);
     QCOMPARE(scene.presses, 1);
     QVERIFY(sheet->isVisible());
-    QCOMPARE(m_probe.activeWindow(), xid(sheet));  // the window manager kept the sheet in front
+    QCOMPARE(m_probe.activeWindow(), xid(sheet)); // the window manager kept the sheet in front
 
     scene.sheetController->closeSheet();
     QTRY_COMPARE(m_probe.activeWindow(), xid(scene.parent));
@@ -234,13 +240,17 @@ void TestSheetsX11::didEndComesOnce_data()
     // a normal window that skips the taskbar: the other program's window would get it.
     for (const bool inTaskbar : {true, false}) {
         const char *where = inTaskbar ? "in the taskbar" : "out of the taskbar";
-        const auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s, parent %s", name, where); };
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::addRow("%s, parent %s", name, where);
+        };
         row("dialog, closeSheet") << "dialog" << Ending::CloseSheet << qint64(0) << inTaskbar;
         row("dialog, endSheet with a code") << "dialog" << Ending::EndSheet << qint64(7) << inTaskbar;
         row("dialog, Escape") << "dialog" << Ending::Escape << qint64(0) << inTaskbar;
-        row("dialog, closed by the window manager") << "dialog" << Ending::WindowManager << qint64(0) << inTaskbar;
+        row("dialog, closed by the window manager")
+            << "dialog" << Ending::WindowManager << qint64(0) << inTaskbar;
         row("plain window, closeSheet") << "panel" << Ending::CloseSheet << qint64(0) << inTaskbar;
-        row("plain window, closed by the window manager") << "panel" << Ending::WindowManager << qint64(0) << inTaskbar;
+        row("plain window, closed by the window manager")
+            << "panel" << Ending::WindowManager << qint64(0) << inTaskbar;
     }
 }
 
@@ -277,7 +287,8 @@ void TestSheetsX11::didEndComesOnce()
     QTRY_COMPARE(m_probe.inputFocus(), xid(scene.parent));
     QTRY_COMPARE(QApplication::activeWindow(), scene.parent);
     QVERIFY(!m_probe.isViewable(xid(sheet)));
-    QCOMPARE(hookLog().filter(QStringLiteral("didEnd")), QStringList({QStringLiteral("didEnd:%1").arg(returnCode)}));
+    QCOMPARE(hookLog().filter(QStringLiteral("didEnd")),
+             QStringList({QStringLiteral("didEnd:%1").arg(returnCode)}));
     QVERIFY(!kit::isSheet(sheet));
     QCOMPARE(kit::attachedSheet(scene.parent), nullptr);
 }
@@ -294,9 +305,11 @@ void TestSheetsX11::sheetOffersNoMinimizeOfItsOwn()
     // maximize, only for its close, as the server has its hints. (openbox offers minimize for
     // every dialog whatever it asks; showing the parent again brings both back.)
     const quint32 functions = m_probe.motifFunctions(xid(sheet));
-    QVERIFY2(!(functions & (XProbe::kMotifFunctionAll | XProbe::kMotifFunctionMinimize | XProbe::kMotifFunctionMaximize)),
+    QVERIFY2(!(functions &
+               (XProbe::kMotifFunctionAll | XProbe::kMotifFunctionMinimize | XProbe::kMotifFunctionMaximize)),
              qPrintable(QString::number(functions, 16)));
-    QVERIFY(m_probe.motifFunctions(xid(scene.parent)) & (XProbe::kMotifFunctionAll | XProbe::kMotifFunctionMinimize));
+    QVERIFY(m_probe.motifFunctions(xid(scene.parent)) &
+            (XProbe::kMotifFunctionAll | XProbe::kMotifFunctionMinimize));
     scene.sheetController->closeSheet();
     QTRY_VERIFY(!m_probe.isViewable(xid(sheet)));
 }
@@ -308,7 +321,7 @@ void TestSheetsX11::tallSheetStaysWithinItsParent()
     scene.parent->setGeometry(300, 300, 400, 160);
     QVERIFY(showActive(scene));
     QWidget *sheet = scene.sheetController->window();
-    sheet->resize(220, 400);  // taller than the parent
+    sheet->resize(220, 400); // taller than the parent
     scene.sheetController->beginSheetInWindow(scene.parent);
     QTRY_COMPARE(m_probe.activeWindow(), xid(sheet));
 
@@ -319,8 +332,14 @@ void TestSheetsX11::tallSheetStaysWithinItsParent()
     const QRect sheetFrame = m_probe.frameGeometry(xid(sheet));
     QVERIFY2(sheetFrame.top() >= parentFrame.top() && sheetFrame.bottom() <= parentFrame.bottom(),
              qPrintable(QStringLiteral("sheet %1,%2 %3x%4 in parent %5,%6 %7x%8")
-                            .arg(sheetFrame.x()).arg(sheetFrame.y()).arg(sheetFrame.width()).arg(sheetFrame.height())
-                            .arg(parentFrame.x()).arg(parentFrame.y()).arg(parentFrame.width()).arg(parentFrame.height())));
+                            .arg(sheetFrame.x())
+                            .arg(sheetFrame.y())
+                            .arg(sheetFrame.width())
+                            .arg(sheetFrame.height())
+                            .arg(parentFrame.x())
+                            .arg(parentFrame.y())
+                            .arg(parentFrame.width())
+                            .arg(parentFrame.height())));
     QVERIFY(qAbs(sheetFrame.center().x() - parentFrame.center().x()) <= 1);
     scene.sheetController->closeSheet();
     QTRY_VERIFY(!m_probe.isViewable(xid(sheet)));

@@ -22,7 +22,8 @@ public:
     }
     void tr_viewDidLoad() override
     {
-        hookLog() << QStringLiteral("didLoad:") + (m_titleLabel ? m_titleLabel->text() : QStringLiteral("none"));
+        hookLog() << QStringLiteral("didLoad:") +
+                         (m_titleLabel ? m_titleLabel->text() : QStringLiteral("none"));
     }
     // Hosts send these; logged so that a test sees the base class never does.
     void tr_viewWillAppear() override { hookLog() << QStringLiteral("willAppear"); }
@@ -64,12 +65,12 @@ namespace one {
 class Page : public BaseVC {
     Q_OBJECT
 };
-}  // namespace one
+} // namespace one
 namespace two {
 class Page : public OwnFileVC {
     Q_OBJECT
 };
-}  // namespace two
+} // namespace two
 
 using Factory = TRViewController *(*)();
 Q_DECLARE_METATYPE(Factory)
@@ -80,10 +81,7 @@ class TestViewController : public QObject {
 private slots:
     void initTestCase() { registerTestKitClasses(); }
     void init() { hookLog().clear(); }
-    void cleanup()
-    {
-        QResource::unregisterResource(QStringLiteral(KITCORE_LATE_RCC));
-    }
+    void cleanup() { QResource::unregisterResource(QStringLiteral(KITCORE_LATE_RCC)); }
 
     void findsTheFileUpTheClassChain_data();
     void findsTheFileUpTheClassChain();
@@ -104,22 +102,29 @@ void TestViewController::findsTheFileUpTheClassChain_data()
 
     QTest::newRow("own file, superclass has one too")
         << Factory([]() -> TRViewController * { return TRViewController::controller<OwnFileVC>(); })
-        << &OwnFileVC::staticMetaObject << "OwnFileVC" << "Own";
+        << &OwnFileVC::staticMetaObject << "OwnFileVC"
+        << "Own";
     QTest::newRow("no file, superclass has one")
         << Factory([]() -> TRViewController * { return TRViewController::controller<ChildVC>(); })
-        << &ChildVC::staticMetaObject << "BaseVC" << "Base";
-    QTest::newRow("own file")
-        << Factory([]() -> TRViewController * { return TRViewController::controller<BaseVC>(); })
-        << &BaseVC::staticMetaObject << "BaseVC" << "Base";
-    QTest::newRow("a namespace's class") << Factory([]() -> TRViewController * {
-        return TRViewController::controller<one::Page>();
-    }) << &one::Page::staticMetaObject << "BaseVC" << "Base";
-    QTest::newRow("the same name in another namespace") << Factory([]() -> TRViewController * {
-        return TRViewController::controller<two::Page>();
-    }) << &two::Page::staticMetaObject << "OwnFileVC" << "Own";
+        << &ChildVC::staticMetaObject << "BaseVC"
+        << "Base";
+    QTest::newRow("own file") << Factory([]() -> TRViewController * {
+        return TRViewController::controller<BaseVC>();
+    }) << &BaseVC::staticMetaObject
+                              << "BaseVC"
+                              << "Base";
+    QTest::newRow("a namespace's class")
+        << Factory([]() -> TRViewController * { return TRViewController::controller<one::Page>(); })
+        << &one::Page::staticMetaObject << "BaseVC"
+        << "Base";
+    QTest::newRow("the same name in another namespace")
+        << Factory([]() -> TRViewController * { return TRViewController::controller<two::Page>(); })
+        << &two::Page::staticMetaObject << "OwnFileVC"
+        << "Own";
     QTest::newRow("no file anywhere")
         << Factory([]() -> TRViewController * { return TRViewController::controller<NoFileVC>(); })
-        << &NoFileVC::staticMetaObject << "" << "";
+        << &NoFileVC::staticMetaObject << ""
+        << "";
 }
 
 void TestViewController::findsTheFileUpTheClassChain()
@@ -141,7 +146,7 @@ void TestViewController::findsTheFileUpTheClassChain()
     QVERIFY(view);
     if (expectedFile.isEmpty()) {
         QVERIFY(view->findChildren<QWidget *>().isEmpty());
-        QVERIFY(!controller->tr_viewHasLoaded());  // nothing was loaded, so nothing awoke
+        QVERIFY(!controller->tr_viewHasLoaded()); // nothing was loaded, so nothing awoke
         return;
     }
     // The instance of the subclass is the owner of the ancestor's file.
@@ -181,7 +186,7 @@ void TestViewController::keepsAnAnswerFoundBefore()
 void TestViewController::loadHookRunsOnceAfterTheFirstAwake()
 {
     std::unique_ptr<BaseVC> controller(TRViewController::controller<BaseVC>());
-    QVERIFY(hookLog().isEmpty());  // creating loads nothing
+    QVERIFY(hookLog().isEmpty()); // creating loads nothing
     controller->view();
     // Kit objects of the file awake first, then the owner; the outlet is bound by then.
     QCOMPARE(hookLog(), QStringList({"label.awake", "awake", "didLoad:Base"}));
@@ -253,7 +258,7 @@ void TestViewController::baseAnswersIgnoreStoredValues()
 void TestViewController::pageVisibilityReachesTheNavigationController()
 {
     PageVC page;
-    page.setModuleIsVisible(true);  // no navigation controller: only the flag
+    page.setModuleIsVisible(true); // no navigation controller: only the flag
     QVERIFY(page.moduleIsVisible());
 
     // The flag goes through the navigation controller to the controllers on its stack.
@@ -262,11 +267,13 @@ void TestViewController::pageVisibilityReachesTheNavigationController()
     navigation.setViewControllerStack({&stacked});
     page.setNavigationController(&navigation);
     QCOMPARE(page.navigationController(), &navigation);
-    const auto expect = [&](bool visible) { return navigation.isVisible() == visible && stacked.tr_isVisible() == visible; };
+    const auto expect = [&](bool visible) {
+        return navigation.isVisible() == visible && stacked.tr_isVisible() == visible;
+    };
     page.setModuleIsVisible(false);
     QVERIFY(expect(false));
     navigation.setIsVisible(true);
-    page.awakeFromNib();  // every awake step hands the flag down again
+    page.awakeFromNib(); // every awake step hands the flag down again
     QVERIFY(expect(false));
     page.setModuleIsVisible(true);
     QVERIFY(expect(true));

@@ -5,10 +5,10 @@
 #include "support/kit/KitTestClasses.h"
 #include "support/kit/TestWindowControllers.h"
 
-#include "kit/windows/Appearance.h"
 #include "kit/controllers/ResponderChain.h"
 #include "kit/controllers/Sheets.h"
 #include "kit/controllers/TRWindowController.h"
+#include "kit/windows/Appearance.h"
 #include "kit/windows/TRYosemiteWindow.h"
 
 #include "platform/Capabilities.h"
@@ -26,8 +26,9 @@ public:
     void tr_viewDidLoad() override
     {
         auto yosemite = qobject_cast<TRYosemiteWindow *>(window());
-        contentParentAtLoad = yosemite && yosemite->actualContentView() ? yosemite->actualContentView()->parentWidget()
-                                                                        : nullptr;
+        contentParentAtLoad = yosemite && yosemite->actualContentView()
+                                  ? yosemite->actualContentView()->parentWidget()
+                                  : nullptr;
     }
     QWidget *contentParentAtLoad = nullptr;
 };
@@ -52,7 +53,7 @@ public:
     }
 };
 
-using Fingers = QList<QPair<double, double>>;  // normalised x at the start and at the end
+using Fingers = QList<QPair<double, double>>; // normalised x at the start and at the end
 
 class TestWindowControllerClass : public QObject {
     Q_OBJECT
@@ -83,14 +84,14 @@ void TestWindowControllerClass::loadsTheFileNamedAfterItsClassOnly()
     std::unique_ptr<SubWindowController> sub(TRWindowController::controller<SubWindowController>());
     QCOMPARE(sub->windowNibName(), QStringLiteral("SubWindowController"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No interface file"));
-    QCOMPARE(sub->window(), nullptr);  // never the ancestor's file
+    QCOMPARE(sub->window(), nullptr); // never the ancestor's file
     QVERIFY(hookLog().isEmpty());
 
     std::unique_ptr<TestWindowController> controller(TRWindowController::controller<TestWindowController>());
     QVERIFY(!controller->isWindowLoaded());
     QWidget *window = controller->window();
     auto kitWindow = qobject_cast<TestKitWindow *>(window);
-    QVERIFY(kitWindow);  // the root came from the registry
+    QVERIFY(kitWindow); // the root came from the registry
     QVERIFY(kitWindow->titleLabel());
     QCOMPARE(kitWindow->titleLabel()->text(), QStringLiteral("Title"));
     QCOMPARE(kit::controllerForWidget(window), controller.get());
@@ -108,12 +109,13 @@ void TestWindowControllerClass::awakeStepsRunTheLoadHookOnce()
     controller->awakeFromNib();
     controller->awakeFromNib();
     QCOMPARE(hookLog(), QStringList({"window.awake", "awake", "didLoad", "awake", "awake"}));
-    QCOMPARE(kit::appearanceName(window), kit::lightAppearanceName());  // set again each time
+    QCOMPARE(kit::appearanceName(window), kit::lightAppearanceName()); // set again each time
 }
 
 void TestWindowControllerClass::kitWindowClassAsTheRoot()
 {
-    std::unique_ptr<TestYosemiteController> controller(TRWindowController::controller<TestYosemiteController>());
+    std::unique_ptr<TestYosemiteController> controller(
+        TRWindowController::controller<TestYosemiteController>());
     auto window = qobject_cast<TRYosemiteWindow *>(controller->window());
     QVERIFY(window);
     QWidget *content = window->findChild<QWidget *>("actualContentView");
@@ -201,7 +203,7 @@ void TestWindowControllerClass::windowSheetEndsWhenClosed()
     sheet->close();
     QCOMPARE(hookLog(), QStringList({"didEnd:0"}));
     QVERIFY(!sheet->isVisible());
-    controller->closeSheet();  // no longer a sheet: only the hooks
+    controller->closeSheet(); // no longer a sheet: only the hooks
     QCOMPARE(hookLog(), QStringList({"didEnd:0", "sheetWillDisappear", "sheetDidDisappear"}));
 }
 
@@ -214,7 +216,7 @@ void TestWindowControllerClass::parentControllerPlacesTheSheet()
     QWidget sheet;
     sheet.resize(200, 100);
     kit::beginSheet(&sheet, &parent, {});
-    QCOMPARE(sheet.geometry(), QRect(300, 122, 200, 100));  // centred at the top, moved by 22
+    QCOMPARE(sheet.geometry(), QRect(300, 122, 200, 100)); // centred at the top, moved by 22
     kit::endSheet(&sheet);
     QVERIFY(!kit::isSheet(&sheet));
 }
@@ -254,7 +256,7 @@ void TestWindowControllerClass::enterPressesTheDefaultButton()
     connect(other, &QPushButton::clicked, this, [&] { ++otherPresses; });
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    QWidget *focused = focus == QLatin1String("box") ? static_cast<QWidget *>(box)
+    QWidget *focused = focus == QLatin1String("box")    ? static_cast<QWidget *>(box)
                        : focus == QLatin1String("text") ? static_cast<QWidget *>(text)
                                                         : static_cast<QWidget *>(other);
     focused->setFocus();
@@ -269,7 +271,7 @@ void TestWindowControllerClass::enterPressesTheDefaultButton()
 void TestWindowControllerClass::swipe_data()
 {
     QTest::addColumn<Fingers>("fingers");
-    QTest::addColumn<int>("lateFingers");  // fingers that touch down after the gesture began
+    QTest::addColumn<int>("lateFingers"); // fingers that touch down after the gesture began
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("one finger, far") << Fingers{{0.1, 0.9}} << 0 << "";
@@ -307,17 +309,17 @@ void TestWindowControllerClass::swipeNeedsABeginningAndAWish()
     const QList<kit::Touch> left{{1, QPointF(0.1, 0.5)}, {2, QPointF(0.1, 0.5)}};
 
     SwipeController swiper;
-    swiper.endGestureWithEvent(right);  // no beginning
+    swiper.endGestureWithEvent(right); // no beginning
     QVERIFY(swiper.swipes.isEmpty());
     QVERIFY(swiper.touchesDictionary().isEmpty());
 
     swiper.beginGestureWithEvent(left);
-    swiper.awakeFromNib();  // each awake step starts a new, empty table
+    swiper.awakeFromNib(); // each awake step starts a new, empty table
     QVERIFY(swiper.touchesDictionary().isEmpty());
     swiper.endGestureWithEvent(right);
     QVERIFY(swiper.swipes.isEmpty());
 
-    TRWindowController plain;  // does not want swipes
+    TRWindowController plain; // does not want swipes
     plain.beginGestureWithEvent(left);
     QVERIFY(plain.touchesDictionary().isEmpty());
 }

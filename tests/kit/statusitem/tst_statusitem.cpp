@@ -5,10 +5,10 @@
 
 #include "support/FakeTrayItem.h"
 
-#include "kit/support/Images.h"
 #include "kit/statusitem/LocalEventMonitor.h"
 #include "kit/statusitem/OXStatusItem.h"
 #include "kit/statusitem/OXStatusItemDelegate.h"
+#include "kit/support/Images.h"
 
 #include "platform/Capabilities.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -83,7 +83,7 @@ public:
 protected:
     QSizeF measureBadge() const override { return QSizeF(14.2, 15.3); }
 };
-}  // namespace
+} // namespace
 
 class TestStatusItem : public QObject {
     Q_OBJECT
@@ -110,8 +110,8 @@ private slots:
 
 void TestStatusItem::iconsAreAmongTheResources()
 {
-    const QStringList names = {"icon-statusitem-normal", "icon-statusitem-normal-dark", "icon-statusitem-active",
-                               "icon-statusitem-active-dark"};
+    const QStringList names = {"icon-statusitem-normal", "icon-statusitem-normal-dark",
+                               "icon-statusitem-active", "icon-statusitem-active-dark"};
     QList<QImage> images;
     for (const QString &name : names) {
         const QImage image = kit::imageNamed(name);
@@ -178,7 +178,8 @@ void TestStatusItem::choosesAndShowsItsIcon()
     if (buttonMode) {
         // The button keeps the icon it was given at creation.
         QCOMPARE(tray->pictures.size(), picturesAtCreation);
-        QCOMPARE(lastPicture(tray), kit::imageNamed(dark ? "icon-statusitem-normal-dark" : "icon-statusitem-normal"));
+        QCOMPARE(lastPicture(tray),
+                 kit::imageNamed(dark ? "icon-statusitem-normal-dark" : "icon-statusitem-normal"));
         return;
     }
     // The drawn item chooses again at each redisplay and shows the icon centred.
@@ -205,7 +206,7 @@ void TestStatusItem::buttonKeepsItsTemplateIconFromCreation()
     QCOMPARE(lastPicture(tray), kit::imageNamed("icon-statusitem-active"));
     QVERIFY(!tray->pictures.last().isTemplate);
     item->setActive(false);
-    item->setBadge("4");  // the creation image again, which keeps its mark
+    item->setBadge("4"); // the creation image again, which keeps its mark
     QCOMPARE(lastPicture(tray), kit::imageNamed("icon-statusitem-normal"));
     QVERIFY(tray->pictures.last().isTemplate);
 }
@@ -219,17 +220,27 @@ void TestStatusItem::clickAsksTheDelegateBeforeTheMenu_data()
     QTest::addColumn<bool>("takesClick");
     QTest::addColumn<bool>("menu");
     QTest::newRow("button: left press") << true << ClickType::LeftPress << false << "yes" << true << true;
-    QTest::newRow("button: right release") << true << ClickType::RightRelease << false << "yes" << true << true;
-    QTest::newRow("button: right press passes") << true << ClickType::RightPress << false << "yes" << false << false;
-    QTest::newRow("button: command-click passes") << true << ClickType::LeftPress << true << "yes" << false << false;
-    QTest::newRow("button: delegate says no") << true << ClickType::LeftPress << false << "no" << true << false;
-    QTest::newRow("button: delegate leaves it") << true << ClickType::LeftPress << false << "silent" << true << false;
+    QTest::newRow("button: right release")
+        << true << ClickType::RightRelease << false << "yes" << true << true;
+    QTest::newRow("button: right press passes")
+        << true << ClickType::RightPress << false << "yes" << false << false;
+    QTest::newRow("button: command-click passes")
+        << true << ClickType::LeftPress << true << "yes" << false << false;
+    QTest::newRow("button: delegate says no")
+        << true << ClickType::LeftPress << false << "no" << true << false;
+    QTest::newRow("button: delegate leaves it")
+        << true << ClickType::LeftPress << false << "silent" << true << false;
     QTest::newRow("button: no delegate") << true << ClickType::LeftPress << false << "none" << true << false;
-    QTest::newRow("custom view: left press") << false << ClickType::LeftPress << false << "yes" << true << true;
-    QTest::newRow("custom view: right press") << false << ClickType::RightPress << false << "yes" << true << true;
-    QTest::newRow("custom view: command-click too") << false << ClickType::LeftPress << true << "yes" << true << true;
-    QTest::newRow("custom view: right release") << false << ClickType::RightRelease << false << "yes" << false << false;
-    QTest::newRow("custom view: delegate says no") << false << ClickType::RightPress << false << "no" << true << false;
+    QTest::newRow("custom view: left press")
+        << false << ClickType::LeftPress << false << "yes" << true << true;
+    QTest::newRow("custom view: right press")
+        << false << ClickType::RightPress << false << "yes" << true << true;
+    QTest::newRow("custom view: command-click too")
+        << false << ClickType::LeftPress << true << "yes" << true << true;
+    QTest::newRow("custom view: right release")
+        << false << ClickType::RightRelease << false << "yes" << false << false;
+    QTest::newRow("custom view: delegate says no")
+        << false << ClickType::RightPress << false << "no" << true << false;
 }
 
 void TestStatusItem::clickAsksTheDelegateBeforeTheMenu()
@@ -252,7 +263,7 @@ void TestStatusItem::clickAsksTheDelegateBeforeTheMenu()
     auto *contextMenu = new QMenu();
     contextMenu->addAction("Quit");
     item->setContextMenu(contextMenu);
-    QCOMPARE(contextMenu->parent(), item.get());  // an unowned menu becomes the item's
+    QCOMPARE(contextMenu->parent(), item.get()); // an unowned menu becomes the item's
 
     tray->click(click, command ? Qt::ControlModifier : Qt::NoModifier);
     QCOMPARE(item->active(), takesClick);
@@ -262,7 +273,7 @@ void TestStatusItem::clickAsksTheDelegateBeforeTheMenu()
     QCOMPARE(contextMenu->isVisible(), menu);
     if (!menu) {
         QCoreApplication::processEvents();
-        QCOMPARE(item->active(), takesClick);  // stays until someone clears it
+        QCOMPARE(item->active(), takesClick); // stays until someone clears it
         return;
     }
     if (!buttonMode) {
@@ -271,12 +282,12 @@ void TestStatusItem::clickAsksTheDelegateBeforeTheMenu()
         QCOMPARE(QColor(corner), QGuiApplication::palette().color(QPalette::Highlight));
     }
 
-    contextMenu->hide();  // the user closes the menu
+    contextMenu->hide(); // the user closes the menu
     QVERIFY(!item->active());
     QCOMPARE(item->iconState() & OXStatusItem::OXStatusItemIconStateActive, 0);
     if (!buttonMode) {
         QTRY_VERIFY(showsIcon(lastPicture(tray), kit::imageNamed("icon-statusitem-normal"), QPoint(3, 2)));
-        QCOMPARE(qAlpha(lastPicture(tray).pixel(0, 0)), 0);  // the plain bar again
+        QCOMPARE(qAlpha(lastPicture(tray).pixel(0, 0)), 0); // the plain bar again
     }
 }
 
@@ -301,7 +312,8 @@ void TestStatusItem::monitorSeesTheApplicationsOwnWindows()
     QList<kit::MonitoredEvent> seen;
     bool drop = false;
     const auto token = kit::LocalEventMonitor::addLocalMonitorForEventsMatchingMask_handler(
-        kit::EventMaskLeftMouseDown, [&](const kit::MonitoredEvent &event) -> std::optional<kit::MonitoredEvent> {
+        kit::EventMaskLeftMouseDown,
+        [&](const kit::MonitoredEvent &event) -> std::optional<kit::MonitoredEvent> {
             seen << event;
             if (drop)
                 return std::nullopt;
@@ -316,7 +328,7 @@ void TestStatusItem::monitorSeesTheApplicationsOwnWindows()
     QVERIFY(!item->active());
     QCOMPARE(yes.asked, 0);
 
-    drop = true;  // a monitor that takes the event keeps it from the window
+    drop = true; // a monitor that takes the event keeps it from the window
     QTest::mousePress(other.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     QTest::mouseRelease(other.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     QCOMPARE(other.presses, 1);
@@ -339,7 +351,7 @@ void TestStatusItem::goesAwayWithItsMenuOpen()
     tray->click(ClickType::LeftPress);
     QVERIFY(owned->isVisible());
     item.reset();
-    QVERIFY(owned.isNull());  // the item's own menu goes with it
+    QVERIFY(owned.isNull()); // the item's own menu goes with it
 
     // A menu with an owner of its own stays, and no longer reaches the item it had.
     auto [tray2, item2] = makeItem(false);
@@ -370,13 +382,13 @@ void TestStatusItem::postsTheLengthChangeOnceAtCreationAndOnEachChange()
     const auto token = center.addObserver(kOXStatusItemLengthDidChangeNotification, nullptr,
                                           [&](const platform::Notification &note) { posts << note.object; });
     auto [tray, item] = makeItem(buttonMode);
-    QCOMPARE(posts, QList<const QObject *>({tray}));  // the tray item, not the view
+    QCOMPARE(posts, QList<const QObject *>({tray})); // the tray item, not the view
     QCOMPARE(tray->lengths, QList<double>(lengthsSetAtCreation, 24.0));
 
     item->recalculateLength();
     item->setBadge("");
     QCOMPARE(posts.size(), 1);
-    QCOMPARE(tray->lengths.size(), lengthsSetAtCreation + 2);  // set every time
+    QCOMPARE(tray->lengths.size(), lengthsSetAtCreation + 2); // set every time
 
     item->setBadge("12");
     QCOMPARE(posts.size(), 2);
@@ -401,7 +413,7 @@ void TestStatusItem::badgeAndImageRectangles()
     item.setBadge("7");
     QCOMPARE(item.badgeDrawingRect(), QRectF(24, 5, 15, 16));
     QCOMPARE(fake->currentLength, 45.0);
-    QCOMPARE(item.imageDrawingRect(), QRectF(3, 2, 18, 18));  // x is 3 beside a badge
+    QCOMPARE(item.imageDrawingRect(), QRectF(3, 2, 18, 18)); // x is 3 beside a badge
 
     item.setIconVisible(false);
     item.recalculateLength();
@@ -414,7 +426,7 @@ void TestStatusItem::badgeAndImageRectangles()
 void TestStatusItem::blinkingAndTheActiveToggle()
 {
     auto [tray, item] = makeItem(false);
-    item->stopBlinking();  // no timer: only the bits
+    item->stopBlinking(); // no timer: only the bits
     QCOMPARE(item->iconState(), 0);
 
     item->startBlinking();
@@ -429,7 +441,7 @@ void TestStatusItem::blinkingAndTheActiveToggle()
     item->toggleActive();
     QCOMPARE(item->iconState(), OXStatusItem::OXStatusItemIconStateActive);
     QVERIFY(!item->active());
-    item->setActive(false);  // overwrites the bit
+    item->setActive(false); // overwrites the bit
     QCOMPARE(item->iconState(), 0);
 }
 
@@ -465,8 +477,8 @@ void TestStatusItem::systemItemTakesItsModeFromTheCapabilities()
     platform::Capabilities::setCurrent(capabilities);
     int posts = 0;
     auto &center = platform::NotificationCenter::defaultCenter();
-    const auto token =
-        center.addObserver(kOXStatusItemLengthDidChangeNotification, nullptr, [&](const platform::Notification &) { ++posts; });
+    const auto token = center.addObserver(kOXStatusItemLengthDidChangeNotification, nullptr,
+                                          [&](const platform::Notification &) { ++posts; });
     OXStatusItem item;
     QCOMPARE(item.shouldUseStatusButton(), buttons);
     QCOMPARE(item.statusItem()->length(), 24.0);

@@ -73,7 +73,8 @@ public:
 
     bool isViewable(xcb_window_t window) const
     {
-        auto *attributes = xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, window), nullptr);
+        auto *attributes =
+            xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, window), nullptr);
         const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         std::free(attributes);
         return viewable;
@@ -98,8 +99,8 @@ public:
     QRect frameOnScreen(xcb_window_t window) const
     {
         auto *geometry = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr);
-        auto *origin =
-            xcb_translate_coordinates_reply(m_c, xcb_translate_coordinates(m_c, window, m_root, 0, 0), nullptr);
+        auto *origin = xcb_translate_coordinates_reply(
+            m_c, xcb_translate_coordinates(m_c, window, m_root, 0, 0), nullptr);
         QRect result;
         if (geometry && origin)
             result = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
@@ -109,8 +110,7 @@ public:
     }
 
     // The first window below `top` (itself included), depth first, that `matches` accepts.
-    template <typename Match>
-    xcb_window_t find(xcb_window_t top, const Match &matches) const
+    template <typename Match> xcb_window_t find(xcb_window_t top, const Match &matches) const
     {
         if (matches(top))
             return top;
@@ -152,7 +152,7 @@ int darkPixels(const QImage &shot, const QRect &frame)
     }
     return count;
 }
-}  // namespace
+} // namespace
 
 class TestStatusItemX11 : public QObject {
     Q_OBJECT
@@ -182,7 +182,8 @@ private:
     bool showsActivePicture(const QRect &frame) const
     {
         const QImage shot = g_session->screenshot();
-        return pixelsOfColor(shot, frame, highlight()) > frame.width() * frame.height() / 4 && darkPixels(shot, frame) == 0;
+        return pixelsOfColor(shot, frame, highlight()) > frame.width() * frame.height() / 4 &&
+               darkPixels(shot, frame) == 0;
     }
     QColor highlight() const { return QGuiApplication::palette().color(QPalette::Highlight); }
 
@@ -219,7 +220,7 @@ void TestStatusItemX11::init()
 
 void TestStatusItemX11::cleanup()
 {
-    m_item.reset();  // takes its menu along
+    m_item.reset(); // takes its menu along
     m_menu = nullptr;
     // The icon leaves the tray with the item; the next test waits for its own.
     QTRY_COMPARE(embeddedIcon(), XCB_WINDOW_NONE);
@@ -260,9 +261,9 @@ QRect TestStatusItemX11::iconFrame()
 bool TestStatusItemX11::click(const QRect &frame, int button)
 {
     const QPoint at = frame.center();
-    return g_session->run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
-                                                      QString::number(at.y()), QStringLiteral("click"),
-                                                      QString::number(button)});
+    return g_session->run(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                           QStringLiteral("click"), QString::number(button)});
 }
 
 void TestStatusItemX11::iconIsEmbeddedInTheTray()
@@ -343,10 +344,12 @@ int main(int argc, char **argv)
     }
     g_session = &session;
     const QProcessEnvironment environment = session.environment();
-    for (const char *name : {"DISPLAY", "HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+    for (const char *name :
+         {"DISPLAY", "HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         qputenv(name, environment.value(QString::fromLatin1(name)).toLocal8Bit());
     qputenv("DBUS_SESSION_BUS_ADDRESS",
-            "unix:path=" + QFile::encodeName(environment.value(QStringLiteral("XDG_RUNTIME_DIR")) + "/no-bus"));
+            "unix:path=" +
+                QFile::encodeName(environment.value(QStringLiteral("XDG_RUNTIME_DIR")) + "/no-bus"));
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
     TestStatusItemX11 test;

@@ -44,9 +44,9 @@ void TestAnimationContext::completionComesFromTheEventLoop()
                 context.animate(&widget, "geometry", QRect(10, 10, 50, 50));
         },
         [&] { ++completions; });
-    QCOMPARE(completions, 0);  // never inside the call
+    QCOMPARE(completions, 0); // never inside the call
     if (animates)
-        QCOMPARE(widget.geometry(), QRect(10, 10, 50, 50));  // duration 0 applies at once
+        QCOMPARE(widget.geometry(), QRect(10, 10, 50, 50)); // duration 0 applies at once
     QTRY_COMPARE(completions, 1);
 }
 
@@ -62,7 +62,7 @@ void TestAnimationContext::completionWaitsForTheAnimations()
     context.setDuration(0.05);
     context.setTimingFunction(QEasingCurve::Linear);
     context.animate(&a, "geometry", QRect(0, 0, 200, 100));
-    context.setDuration(0.1);  // read at each animate call
+    context.setDuration(0.1); // read at each animate call
     context.animate(&b, "geometry", QRect(0, 0, 300, 100));
     context.setCompletionHandler([&] {
         aAtCompletion = a.geometry();
@@ -70,7 +70,7 @@ void TestAnimationContext::completionWaitsForTheAnimations()
         done = true;
     });
     AnimationContext::endGrouping();
-    QCOMPARE(a.geometry(), QRect(0, 0, 100, 100));  // animates, not set at once
+    QCOMPARE(a.geometry(), QRect(0, 0, 100, 100)); // animates, not set at once
     QTRY_VERIFY(done);
     QCOMPARE(aAtCompletion, QRect(0, 0, 200, 100));
     QCOMPARE(bAtCompletion, QRect(0, 0, 300, 100));
@@ -100,7 +100,7 @@ void TestAnimationContext::nestedGroupsCompleteOnTheirOwn()
     QCOMPARE(AnimationContext::openGroupCount(), 2);
     AnimationContext::endGrouping();
     AnimationContext::endGrouping();
-    AnimationContext::endGrouping();  // none open: nothing happens
+    AnimationContext::endGrouping(); // none open: nothing happens
     QVERIFY(order.isEmpty());
     QTRY_COMPARE(order, QStringList({"inner", "outer"}));
 }
@@ -119,7 +119,7 @@ void TestAnimationContext::aGroupOvertakenByALaterOneStillCompletes()
             [&completions, name] { completions << name; });
     };
     slide(200, "first");
-    QTRY_VERIFY(view.width() > 100);  // the first slide is under way when the second takes the property
+    QTRY_VERIFY(view.width() > 100); // the first slide is under way when the second takes the property
     slide(300, "second");
     QTRY_COMPARE(completions, QStringList({"first", "second"}));
     QCOMPARE(view.geometry(), QRect(0, 0, 300, 100));

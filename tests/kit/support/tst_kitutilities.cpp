@@ -20,8 +20,8 @@ QByteArray xmlPlist(const QByteArray &body)
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-           "<plist version=\"1.0\">"
-           + body + "</plist>\n";
+           "<plist version=\"1.0\">" +
+           body + "</plist>\n";
 }
 // Calls back when the watched widget is shown.
 class ShowWatcher : public QObject {
@@ -39,7 +39,7 @@ protected:
 private:
     std::function<void()> m_shown;
 };
-}  // namespace
+} // namespace
 
 class TestKitUtilities : public QObject {
     Q_OBJECT
@@ -71,25 +71,30 @@ void TestKitUtilities::arrayFromFile_data()
     QTest::addColumn<QVariantList>("expected");
     QTest::addColumn<bool>("logs");
 
-    QTest::newRow("xml array") << true << xmlPlist("<array><string>Finder</string><integer>-3</integer></array>")
+    QTest::newRow("xml array") << true
+                               << xmlPlist("<array><string>Finder</string><integer>-3</integer></array>")
                                << true << QVariantList{QStringLiteral("Finder"), qint64(-3)} << false;
     QTest::newRow("empty array") << true << xmlPlist("<array/>") << true << QVariantList{} << false;
     QTest::newRow("binary array")
         << true
-        << QByteArray::fromHex("62706c6973743030a401020304536f6e65100209d10506516b5176080d1113141719000000000000010"
-                               "100000000000000070000000000000000000000000000001b")
-        << true << QVariantList{QStringLiteral("one"), qint64(2), true, QVariantMap{{"k", QStringLiteral("v")}}}
+        << QByteArray::fromHex(
+               "62706c6973743030a401020304536f6e65100209d10506516b5176080d1113141719000000000000010"
+               "100000000000000070000000000000000000000000000001b")
+        << true
+        << QVariantList{QStringLiteral("one"), qint64(2), true, QVariantMap{{"k", QStringLiteral("v")}}}
         << false;
-    QTest::newRow("xml dictionary") << true << xmlPlist("<dict><key>a</key><integer>1</integer></dict>") << false
-                                    << QVariantList{} << true;
+    QTest::newRow("xml dictionary") << true << xmlPlist("<dict><key>a</key><integer>1</integer></dict>")
+                                    << false << QVariantList{} << true;
     QTest::newRow("binary dictionary")
         << true
-        << QByteArray::fromHex("62706c6973743030d1010251611001080b0d0000000000000101000000000000000300000000000000"
-                               "00000000000000000f")
+        << QByteArray::fromHex(
+               "62706c6973743030d1010251611001080b0d0000000000000101000000000000000300000000000000"
+               "00000000000000000f")
         << false << QVariantList{} << true;
-    QTest::newRow("garbage") << true << QByteArray("this is \x01\x02 not a property list") << false << QVariantList{}
-                             << true;
-    QTest::newRow("truncated binary") << true << QByteArray("bplist00\xa4\x01") << false << QVariantList{} << true;
+    QTest::newRow("garbage") << true << QByteArray("this is \x01\x02 not a property list") << false
+                             << QVariantList{} << true;
+    QTest::newRow("truncated binary")
+        << true << QByteArray("bplist00\xa4\x01") << false << QVariantList{} << true;
     QTest::newRow("empty file") << true << QByteArray() << false << QVariantList{} << true;
     QTest::newRow("missing file") << false << QByteArray() << false << QVariantList{} << false;
 }
@@ -144,7 +149,7 @@ void TestKitUtilities::arrayFromResource()
 void TestKitUtilities::alertCompletionReportsTheButton_data()
 {
     QTest::addColumn<bool>("blockSheets");
-    QTest::addColumn<int>("button");  // 0, 1: the added buttons; 2: the standard Ok button
+    QTest::addColumn<int>("button"); // 0, 1: the added buttons; 2: the standard Ok button
     QTest::addColumn<qint64>("response");
     for (bool blockSheets : {true, false}) {
         const char *path = blockSheets ? "block sheet" : "older sheet";
@@ -172,7 +177,7 @@ void TestKitUtilities::alertCompletionReportsTheButton()
                                      alert->addButton(QMessageBox::Ok)};
     QList<qint64> responses;
     kit::tr_beginSheetModalForWindow_completionHandler(alert, &window, [&](qint64 r) { responses << r; });
-    QVERIFY(!alert->isVisible());  // never within the call
+    QVERIFY(!alert->isVisible()); // never within the call
     QTRY_VERIFY(alert->isVisible());
     QCOMPARE(alert->windowModality(), Qt::WindowModal);
     QCOMPARE(alert->parentWidget(), &window);
@@ -189,7 +194,7 @@ void TestKitUtilities::alertDelayIsCutToWholeSeconds()
     auto alert = new QMessageBox(&window);
     kit::tr_beginSheetModalForWindow_withDelay_completionHandler(alert, &window, 0.9, {});
     QVERIFY(!alert->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(alert->isVisible(), 500);  // 0.9 s counts as none
+    QTRY_VERIFY_WITH_TIMEOUT(alert->isVisible(), 500); // 0.9 s counts as none
     alert->done(0);
 
     auto late = new QMessageBox(&window);
@@ -216,7 +221,7 @@ void TestKitUtilities::olderAlertPathKeepsOneHandler()
     capabilities.blockAlertSheets = false;
     platform::Capabilities::setCurrent(capabilities);
 
-    kit::alertDidEnd_returnCode_contextInfo(nullptr, 5, nullptr);  // empty slot: nothing
+    kit::alertDidEnd_returnCode_contextInfo(nullptr, 5, nullptr); // empty slot: nothing
 
     QWidget first, second;
     first.show();
@@ -226,8 +231,10 @@ void TestKitUtilities::olderAlertPathKeepsOneHandler()
     QAbstractButton *aButton = a->addButton("A", QMessageBox::AcceptRole);
     QAbstractButton *bButton = b->addButton("B", QMessageBox::AcceptRole);
     QStringList calls;
-    kit::tr_beginSheetModalForWindow_completionHandler(a, &first, [&](qint64 r) { calls << "a:" + QString::number(r); });
-    kit::tr_beginSheetModalForWindow_completionHandler(b, &second, [&](qint64 r) { calls << "b:" + QString::number(r); });
+    kit::tr_beginSheetModalForWindow_completionHandler(a, &first,
+                                                       [&](qint64 r) { calls << "a:" + QString::number(r); });
+    kit::tr_beginSheetModalForWindow_completionHandler(b, &second,
+                                                       [&](qint64 r) { calls << "b:" + QString::number(r); });
     QTRY_VERIFY(a->isVisible() && b->isVisible());
 
     // The slot holds the newer handler only; it answers the first sheet that ends.
@@ -259,11 +266,14 @@ void TestKitUtilities::easyHue_data()
     QTest::addColumn<QColor>("expected");
     QTest::newRow("pure red") << 0.0 << 100.0 << 100.0 << 1.0 << QColor(255, 0, 0);
     QTest::newRow("dark green") << 120.0 << 100.0 << 50.0 << 1.0 << QColor::fromHsvF(1.0f / 3, 1, 0.5f);
-    QTest::newRow("half-transparent pale blue") << 240.0 << 50.0 << 100.0 << 0.5 << QColor::fromHsvF(2.0f / 3, 0.5f, 1, 0.5f);
+    QTest::newRow("half-transparent pale blue")
+        << 240.0 << 50.0 << 100.0 << 0.5 << QColor::fromHsvF(2.0f / 3, 0.5f, 1, 0.5f);
     // Passed on unclamped as 1.5: half way round the hue circle past red.
-    QTest::newRow("hue 540 goes on round the circle to cyan") << 540.0 << 100.0 << 100.0 << 1.0 << QColor(0, 255, 255);
+    QTest::newRow("hue 540 goes on round the circle to cyan")
+        << 540.0 << 100.0 << 100.0 << 1.0 << QColor(0, 255, 255);
     QTest::newRow("hue 360 is red again") << 360.0 << 100.0 << 100.0 << 1.0 << QColor(255, 0, 0);
-    QTest::newRow("hue -90 is 270, violet") << -90.0 << 100.0 << 100.0 << 1.0 << QColor::fromHsvF(0.75f, 1, 1);
+    QTest::newRow("hue -90 is 270, violet")
+        << -90.0 << 100.0 << 100.0 << 1.0 << QColor::fromHsvF(0.75f, 1, 1);
     QTest::newRow("hue 780 is 60, yellow") << 780.0 << 100.0 << 100.0 << 1.0 << QColor(255, 255, 0);
 }
 

@@ -28,7 +28,7 @@ class SubSubTimer : public TRTimerSubclass<SubSubTimer, SubTimer> {
 public:
     int more = 7;
 };
-}  // namespace
+} // namespace
 
 class TestTRTimer : public QObject {
     Q_OBJECT
@@ -50,14 +50,15 @@ private slots:
 void TestTRTimer::oneShotFiresOnceWithItself()
 {
     QList<TRTimer *> calls;
-    auto timer = TRTimer::timerWithInterval_repeats_didFinishBlock(0.01, false, [&](TRTimer *t) { calls << t; });
+    auto timer =
+        TRTimer::timerWithInterval_repeats_didFinishBlock(0.01, false, [&](TRTimer *t) { calls << t; });
     QVERIFY(timer->timer() && timer->timer()->isActive());
-    QVERIFY(!timer->running());  // nothing sets it
+    QVERIFY(!timer->running()); // nothing sets it
     QTRY_COMPARE(calls.size(), 1);
     QCOMPARE(calls.first(), timer.get());
     waitPast(0.05);
     QCOMPARE(calls.size(), 1);
-    QVERIFY(timer->timer());  // spent, still there
+    QVERIFY(timer->timer()); // spent, still there
     QVERIFY(!timer->timer()->isActive());
 }
 
@@ -74,7 +75,7 @@ void TestTRTimer::repeatingFiresUntilInvalidated()
     QCOMPARE(timer->timer(), nullptr);
     QVERIFY(!timer->didFinishBlock());
 
-    timer->run();  // stopped: runs, fires nothing
+    timer->run(); // stopped: runs, fires nothing
     QVERIFY(timer->timer());
     waitPast(0.05);
     QCOMPARE(count, 3);
@@ -110,7 +111,7 @@ void TestTRTimer::withoutCallbackFiresNothing()
 {
     auto timer = TRTimer::timerWithInterval_repeats_didFinishBlock(0.01, false, {});
     QPointer<QTimer> qtTimer = timer->timer();
-    QTRY_VERIFY(!qtTimer->isActive());  // it fired, calling nothing
+    QTRY_VERIFY(!qtTimer->isActive()); // it fired, calling nothing
     QCOMPARE(timer->timer(), qtTimer.data());
 }
 
@@ -129,13 +130,14 @@ void TestTRTimer::keepsItselfWhileScheduled()
         TRTimer::timerWithInterval_repeats_didFinishBlock(0.01, false, [&](TRTimer *) { fired = true; });
     QVERIFY(!once.expired());
     QTRY_VERIFY(fired);
-    QVERIFY(once.expired());  // a spent one-shot lets go of itself
+    QVERIFY(once.expired()); // a spent one-shot lets go of itself
 }
 
 void TestTRTimer::makesTheReceivingClass()
 {
     // The class the call is written through is the class made, and the one the callback gets.
-    auto timer = SubTimer::timerWithInterval_repeats_userInfo_didFinishBlock(1, true, QStringLiteral("info"), {});
+    auto timer =
+        SubTimer::timerWithInterval_repeats_userInfo_didFinishBlock(1, true, QStringLiteral("info"), {});
     auto *made = dynamic_cast<SubTimer *>(timer.get());
     QVERIFY(made);
     QCOMPARE(made->extra, 42);
@@ -144,7 +146,8 @@ void TestTRTimer::makesTheReceivingClass()
     timer->invalidate();
 
     QList<TRTimer *> called;
-    auto deeper = SubSubTimer::timerWithInterval_repeats_didFinishBlock(0.01, false, [&](TRTimer *t) { called << t; });
+    auto deeper =
+        SubSubTimer::timerWithInterval_repeats_didFinishBlock(0.01, false, [&](TRTimer *t) { called << t; });
     QVERIFY(dynamic_cast<SubSubTimer *>(deeper.get()));
     QTRY_COMPARE(called.size(), 1);
     QVERIFY(dynamic_cast<SubSubTimer *>(called.first()));
@@ -161,8 +164,10 @@ void TestTRTimer::description_data()
     QTest::addColumn<bool>("repeats");
     QTest::addColumn<QVariant>("userInfo");
     QTest::addColumn<QString>("tail");
-    QTest::newRow("blinking") << 0.8 << true << QVariant() << "interval=0.800000, repeats=YES, userInfo=(null)>";
-    QTest::newRow("text") << 1.5 << false << QVariant("blink") << "interval=1.500000, repeats=NO, userInfo=blink>";
+    QTest::newRow("blinking") << 0.8 << true << QVariant()
+                              << "interval=0.800000, repeats=YES, userInfo=(null)>";
+    QTest::newRow("text") << 1.5 << false << QVariant("blink")
+                          << "interval=1.500000, repeats=NO, userInfo=blink>";
     QTest::newRow("number") << 2.0 << false << QVariant(7) << "interval=2.000000, repeats=NO, userInfo=7>";
 }
 
@@ -208,7 +213,8 @@ void TestTRTimer::shortRepeatingIntervalsDoNotSpin()
 void TestTRTimer::repeatingZeroIntervalStillFires()
 {
     int count = 0;
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("TRTimer interval 0 is below 0.01 s; repeating every 0.01 s"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("TRTimer interval 0 is below 0.01 s; repeating every 0.01 s"));
     auto timer = TRTimer::timerWithInterval_repeats_didFinishBlock(0, true, [&](TRTimer *) { ++count; });
     QCOMPARE(timer->timer()->interval(), 10);
     QCOMPARE(timer->interval(), 0.0);

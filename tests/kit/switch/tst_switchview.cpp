@@ -3,8 +3,8 @@
 #include "support/kit/RenderHelpers.h"
 
 #include "kit/support/AnimationContext.h"
-#include "kit/switch/HYSwitchView.h"
 #include "kit/support/Images.h"
+#include "kit/switch/HYSwitchView.h"
 #include "kit/views/ViewAlpha.h"
 #include "platform/defaults/UserDefaults.h"
 #include "support/TempHome.h"
@@ -290,7 +290,8 @@ void TestSwitchView::handleStaysOnItsTrackWhenResized()
     QFETCH(QSize, size);
     Fixture f; // set up at 60 by 28
     const auto offsetFromTrack = [&] {
-        return f.view->handleImageView()->geometry().topLeft() - f.view->containerView()->geometry().topLeft();
+        return f.view->handleImageView()->geometry().topLeft() -
+               f.view->containerView()->geometry().topLeft();
     };
     const QPoint onOffset = offsetFromTrack();
     f.view->setOn_silent_animated(false, true, false);
@@ -299,8 +300,9 @@ void TestSwitchView::handleStaysOnItsTrackWhenResized()
     for (bool on : {true, false}) {
         f.view->setOn_silent_animated(on, true, false);
         QCOMPARE(offsetFromTrack(), on ? onOffset : offOffset);
-        QCOMPARE(f.view->backgroundImageView()->geometry(),
-                 HYSwitchView::qtGeometry(on ? f.view->backgroundOnFrame() : f.view->backgroundOffFrame(), 20));
+        QCOMPARE(
+            f.view->backgroundImageView()->geometry(),
+            HYSwitchView::qtGeometry(on ? f.view->backgroundOnFrame() : f.view->backgroundOffFrame(), 20));
     }
     QCOMPARE(f.view->setUpSize(), QSizeF(60, 28));
 }

@@ -6,8 +6,8 @@
 #include <QColorDialog>
 #include <QLabel>
 
-#include "kit/tables/EJColorWell.h"
 #include "kit/controllers/KitRegistry.h"
+#include "kit/tables/EJColorWell.h"
 #include "kit/tables/TRButtonTableCellView.h"
 #include "kit/tables/TRDetailTableCellView.h"
 #include "kit/tables/TREnabledTextField.h"
@@ -43,7 +43,7 @@ int darkestLevel(QWidget *widget)
             darkest = qMin(darkest, qGray(image.pixel(x, y)));
     return darkest;
 }
-}  // namespace
+} // namespace
 
 class TestCellViews : public QObject {
     Q_OBJECT
@@ -67,8 +67,8 @@ void TestCellViews::loaderMakesEveryClass_data()
 {
     QTest::addColumn<QString>("className");
     for (const char *name : {"TRYosemiteWindow", "kit::TableView", "BQTableView", "kit::TableCellView",
-                             "TRTableCellView", "TRDetailTableCellView", "TRButtonTableCellView", "kit::TextField",
-                             "TRTableTextField", "TREnabledTextField", "EJColorWell"})
+                             "TRTableCellView", "TRDetailTableCellView", "TRButtonTableCellView",
+                             "kit::TextField", "TRTableTextField", "TREnabledTextField", "EJColorWell"})
         QTest::newRow(name) << QString(name);
 }
 
@@ -128,7 +128,7 @@ void TestCellViews::whitensOnlyTrackedFields()
     QCOMPARE(TextField::textColorOf(second), kBlue);
     QCOMPARE(TextField::textColorOf(late), kGreen);
 
-    delete second;  // a tracked field that goes away is skipped
+    delete second; // a tracked field that goes away is skipped
     cell.setBackgroundStyle(kit::BackgroundStyleEmphasized);
     QCOMPARE(TextField::textColorOf(name), kWhite);
 }
@@ -166,7 +166,7 @@ void TestCellViews::tableTextFieldInsideCell()
     cell.setBackgroundStyle(1);
     QCOMPARE(field->backgroundStyle(), 1);
     QCOMPARE(field->textColor(), kWhite);
-    QCOMPARE(field->originalColor(), kWhite);  // the whitening went through its setTextColor
+    QCOMPARE(field->originalColor(), kWhite); // the whitening went through its setTextColor
     cell.setBackgroundStyle(0);
     QCOMPARE(field->backgroundStyle(), 0);
     QCOMPARE(field->textColor(), kRed);
@@ -203,7 +203,8 @@ void TestCellViews::enabledFieldAlpha_data()
     QTest::newRow("through QWidget: disabled, enabled")
         << QStringList{"load 0.8", "widget disable", "widget enable"} << QList<double>{0.8, 0.3, 0.8};
     QTest::newRow("through the slot: alpha while disabled")
-        << QStringList{"load 0.8", "slot disable", "alpha 0.6", "slot disable"} << QList<double>{0.8, 0.3, 0.6, 0.1};
+        << QStringList{"load 0.8", "slot disable", "alpha 0.6", "slot disable"}
+        << QList<double>{0.8, 0.3, 0.6, 0.1};
     QTest::newRow("through the property: alpha while disabled")
         << QStringList{"load 0.8", "property disable", "alpha 0.6", "property disable"}
         << QList<double>{0.8, 0.3, 0.6, 0.1};
@@ -226,7 +227,7 @@ void TestCellViews::enabledFieldAlpha()
         const QStringList step = steps.at(i).split(' ');
         const bool enable = step.last() == "enable";
         if (step[0] == "load") {
-            kit::setAlphaValue(field, step[1].toDouble());  // as the interface file leaves it
+            kit::setAlphaValue(field, step[1].toDouble()); // as the interface file leaves it
             field->awakeFromNib();
         } else if (step[0] == "awake") {
             field->awakeFromNib();
@@ -256,7 +257,7 @@ void TestCellViews::disabledFieldDrawsFainter()
     field->setText("Tint");
     field->setTextColor(Qt::black);
     field->setGeometry(0, 0, 120, 30);
-    field->awakeFromNib();  // alpha 1
+    field->awakeFromNib(); // alpha 1
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const int enabledLevel = darkestLevel(&window);
@@ -280,12 +281,14 @@ void TestCellViews::colorWellDrawing()
     auto grey = [&](int x, int y) { return qGray(image.pixel(x, y)); };
     // The inner half of the 2-point rim: black at 0.4 over white.
     for (const QPoint &rim : {QPoint(0, 10), QPoint(39, 10), QPoint(20, 0), QPoint(20, 19)})
-        QVERIFY2(qAbs(grey(rim.x(), rim.y()) - 153) <= 3, qPrintable(QString::number(grey(rim.x(), rim.y()))));
+        QVERIFY2(qAbs(grey(rim.x(), rim.y()) - 153) <= 3,
+                 qPrintable(QString::number(grey(rim.x(), rim.y()))));
     // Between rim and swatch the well draws nothing, no bezel.
     for (const QPoint &gap : {QPoint(1, 10), QPoint(38, 10), QPoint(20, 1), QPoint(20, 18)})
         QCOMPARE(image.pixelColor(gap), QColor(Qt::white));
     // The swatch starts 2 points inside the bounds.
-    for (const QPoint &inside : {QPoint(2, 10), QPoint(37, 10), QPoint(20, 2), QPoint(20, 17), QPoint(20, 10)})
+    for (const QPoint &inside :
+         {QPoint(2, 10), QPoint(37, 10), QPoint(20, 2), QPoint(20, 17), QPoint(20, 10)})
         QCOMPARE(image.pixelColor(inside), swatch);
     // The rounded corner leaves the very corner lighter than the rim.
     QVERIFY(grey(0, 0) > grey(0, 10));

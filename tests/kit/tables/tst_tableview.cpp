@@ -40,10 +40,12 @@ struct Rows : kit::TableViewDataSource, kit::TableViewDelegate {
     int selectionChanges = 0;
 
     int numberOfRowsInTableView(kit::TableView *) override { return int(names.size()); }
-    QWidget *tableView_viewForTableColumn_row(kit::TableView *table, kit::TableColumn *column, int row) override
+    QWidget *tableView_viewForTableColumn_row(kit::TableView *table, kit::TableColumn *column,
+                                              int row) override
     {
         ++cellRequests;
-        auto *cell = qobject_cast<kit::TableCellView *>(table->makeViewWithIdentifier_owner(column->identifier(), nullptr));
+        auto *cell = qobject_cast<kit::TableCellView *>(
+            table->makeViewWithIdentifier_owner(column->identifier(), nullptr));
         if (cell && cell->textField())
             cell->textField()->setText(names.at(row));
         return cell;
@@ -61,7 +63,8 @@ std::unique_ptr<kit::TableView> makeTable(Rows &rows, int count, int columns = 1
     table->resize(300, 100);
     for (int column = 0; column < columns; ++column) {
         table->addTableColumn(new kit::TableColumn(QString("Name%1").arg(column)));
-        table->registerCellFactory_forIdentifier([](QObject *) { return makeNameCell(); }, QString("Name%1").arg(column));
+        table->registerCellFactory_forIdentifier([](QObject *) { return makeNameCell(); },
+                                                 QString("Name%1").arg(column));
     }
     rows.names.clear();
     for (int row = 0; row < count; ++row)
@@ -84,7 +87,7 @@ void contextClick(kit::TableView *table, int row)
     QContextMenuEvent event(QContextMenuEvent::Mouse, point, table->viewport()->mapToGlobal(point));
     QApplication::sendEvent(table->viewport(), &event);
 }
-}  // namespace
+} // namespace
 
 class TestTableView : public QObject {
     Q_OBJECT
@@ -160,7 +163,8 @@ void TestTableView::clickSendsActionWithClickedRow_data()
     QTest::addColumn<IndexSet>("selectionAfter");
     const int ctrl = Qt::ControlModifier;
     QTest::newRow("plain click") << true << IndexSet{0, 1} << 0 << 2 << IndexSet{2} << IndexSet{2};
-    QTest::newRow("ctrl-click deselects") << true << IndexSet{1, 2, 3} << ctrl << 3 << IndexSet{3} << IndexSet{1, 2};
+    QTest::newRow("ctrl-click deselects")
+        << true << IndexSet{1, 2, 3} << ctrl << 3 << IndexSet{3} << IndexSet{1, 2};
     QTest::newRow("ctrl-click adds") << true << IndexSet{1} << ctrl << 0 << IndexSet{0, 1} << IndexSet{0, 1};
     QTest::newRow("single selection") << false << IndexSet{1} << ctrl << 3 << IndexSet{3} << IndexSet{3};
 }
@@ -191,7 +195,8 @@ void TestTableView::clickSendsActionWithClickedRow()
         QCOMPARE(table->clickedRow(), row);
         seen = tr_selectedOrClickedIndexes(table.get());
     });
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::KeyboardModifiers(modifiers), centreOfRow(table.get(), row));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::KeyboardModifiers(modifiers),
+                      centreOfRow(table.get(), row));
     QCOMPARE(actions, 1);
     QCOMPARE(clickedAtSelectionChange, QList<int>{-1}); // every row here changes the selection once
     QCOMPARE(seen, duringAction);
@@ -249,7 +254,8 @@ void TestTableView::reloadRow()
     QCOMPARE(rows.cellRequests, expectedRequests);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < columns; ++c)
-            QCOMPARE(table->viewAtColumn_row(c, r) != before.at(r * columns + c), expectedRequests > 0 && r == row);
+            QCOMPARE(table->viewAtColumn_row(c, r) != before.at(r * columns + c),
+                     expectedRequests > 0 && r == row);
 
     rows.cellRequests = 0;
     table->selectRowIndexes_byExtendingSelection({2}, false);
@@ -271,7 +277,7 @@ void TestTableView::staleCellHasNoRow()
     QCOMPARE(table->columnForView(oldLabel), 0);
 
     table->reloadData();
-    QVERIFY(old);  // still alive until the event loop: a signal from it may be running
+    QVERIFY(old); // still alive until the event loop: a signal from it may be running
     QCOMPARE(table->rowForView(old), -1);
     QCOMPARE(table->rowForView(oldLabel), -1);
     QCOMPARE(table->rowForView(table->viewAtColumn_row(0, 1)), 1);
@@ -328,7 +334,12 @@ void TestTableView::cellSources()
     QObject owner;
     QObject *factoryOwner = nullptr;
     QString loaderIdentifier;
-    table.registerCellFactory_forIdentifier([&](QObject *o) { factoryOwner = o; return new QWidget; }, "Check");
+    table.registerCellFactory_forIdentifier(
+        [&](QObject *o) {
+            factoryOwner = o;
+            return new QWidget;
+        },
+        "Check");
     kit::TableView::setCellInterfaceLoader([&](const QString &identifier, QObject *) -> QWidget * {
         loaderIdentifier = identifier;
         return identifier == "FromFile" ? new QWidget : nullptr;

@@ -3,9 +3,9 @@
 // gradient view; the title-bar band and its older outline; the scroll view that does not scroll.
 #include "support/kit/RenderHelpers.h"
 
-#include "kit/views/AutoresizingMask.h"
 #include "kit/controllers/KitRegistry.h"
 #include "kit/controllers/ResponderChain.h"
+#include "kit/views/AutoresizingMask.h"
 #include "kit/views/TRGradientView.h"
 #include "kit/views/TRNoScrollView.h"
 #include "kit/views/TRTintedVisualEffectView.h"
@@ -124,8 +124,9 @@ private slots:
 void TestDrawingViews::registeredForInterfaceFiles_data()
 {
     QTest::addColumn<QString>("className");
-    for (const char *name : {"TRView", "TRVisualEffectView", "TRTintedVisualEffectView", "TRGradientView",
-                             "TRTitleBarView", "TRNoScrollView", "TRYosemiteButton", "TRButton", "HYSwitchView"})
+    for (const char *name :
+         {"TRView", "TRVisualEffectView", "TRTintedVisualEffectView", "TRGradientView", "TRTitleBarView",
+          "TRNoScrollView", "TRYosemiteButton", "TRButton", "HYSwitchView"})
         QTest::newRow(name) << QString(name);
 }
 
@@ -167,13 +168,14 @@ void TestDrawingViews::oneAlphaForTheWholeView_data()
 {
     QTest::addColumn<QString>("part");
     QTest::addColumn<QPoint>("at");
-    QTest::addColumn<QColor>("color"); // as drawn at view alpha 1
+    QTest::addColumn<QColor>("color");    // as drawn at view alpha 1
     QTest::addColumn<bool>("throughKit"); // the alpha set through the kit's helper, not the view
     QTest::newRow("fill") << "fill" << QPoint(20, 15) << QColor(200, 40, 40) << false;
     QTest::newRow("border") << "border" << QPoint(1, 15) << QColor(0, 0, 200) << false;
     QTest::newRow("image") << "image" << QPoint(20, 15) << QColor(0, 160, 0) << false;
     QTest::newRow("subview") << "subview" << QPoint(20, 15) << QColor(250, 200, 0) << false;
-    QTest::newRow("subview, alpha through the kit") << "subview" << QPoint(20, 15) << QColor(250, 200, 0) << true;
+    QTest::newRow("subview, alpha through the kit")
+        << "subview" << QPoint(20, 15) << QColor(250, 200, 0) << true;
 }
 
 void TestDrawingViews::oneAlphaForTheWholeView()

@@ -31,11 +31,13 @@ void TestWindowHelpers::frameForContentSize_data()
     QTest::addColumn<QRectF>("expected");
     const QRectF frame(100, 100, 400, 300);
     QTest::newRow("grow") << frame << QSizeF(400, 278) << QSizeF(500, 378) << 0.0 << QRectF(50, 0, 500, 400);
-    QTest::newRow("grow with border") << frame << QSizeF(400, 278) << QSizeF(500, 378) << 10.0
-                                      << QRectF(50, -10, 500, 410);
-    QTest::newRow("shrink") << frame << QSizeF(400, 278) << QSizeF(300, 178) << 0.0 << QRectF(150, 200, 300, 200);
+    QTest::newRow("grow with border")
+        << frame << QSizeF(400, 278) << QSizeF(500, 378) << 10.0 << QRectF(50, -10, 500, 410);
+    QTest::newRow("shrink") << frame << QSizeF(400, 278) << QSizeF(300, 178) << 0.0
+                            << QRectF(150, 200, 300, 200);
     QTest::newRow("same size") << frame << QSizeF(400, 278) << QSizeF(400, 278) << 0.0 << frame;
-    QTest::newRow("no content view") << frame << QSizeF(0, 0) << QSizeF(100, 50) << 0.0 << QRectF(50, 50, 500, 350);
+    QTest::newRow("no content view") << frame << QSizeF(0, 0) << QSizeF(100, 50) << 0.0
+                                     << QRectF(50, 50, 500, 350);
 }
 
 void TestWindowHelpers::frameForContentSize()
@@ -82,12 +84,18 @@ void TestWindowHelpers::resizingKeepsTopEdgeAndCentre()
     const QRect before = window.frameGeometry();
 
     switch (kind) {
-    case Resize::Plain: tr_setContentSize_animated(&window, wanted, animated); break;
-    case Resize::Border: tr_setContentSize_animated_customBorderThickness(&window, wanted, animated, 10); break;
-    case Resize::Original: tr_originalSetContentSize_animated(&window, wanted, animated); break;
+    case Resize::Plain:
+        tr_setContentSize_animated(&window, wanted, animated);
+        break;
+    case Resize::Border:
+        tr_setContentSize_animated_customBorderThickness(&window, wanted, animated, 10);
+        break;
+    case Resize::Original:
+        tr_originalSetContentSize_animated(&window, wanted, animated);
+        break;
     }
     if (animated)
-        QCOMPARE_NE(window.size(), expectedClient);  // not yet: it animates
+        QCOMPARE_NE(window.size(), expectedClient); // not yet: it animates
     QTRY_COMPARE(window.size(), expectedClient);
     const QRect after = window.frameGeometry();
     QCOMPARE(after.top(), before.top());
@@ -156,10 +164,11 @@ void TestWindowHelpers::setResizable()
 
     tr_setResizable(&window, flag);
     const quint64 after = kit::styleMask(&window);
-    QCOMPARE(after, (before & ~quint64(kit::WindowStyleMaskResizable)) | (flag ? quint64(kit::WindowStyleMaskResizable) : quint64(0)));
+    QCOMPARE(after, (before & ~quint64(kit::WindowStyleMaskResizable)) |
+                        (flag ? quint64(kit::WindowStyleMaskResizable) : quint64(0)));
     QCOMPARE(window.minimumSize() == window.maximumSize(), !flag);
     if (flag)
-        QCOMPARE(window.minimumSize(), QSize(200, 100));  // the limits from before come back
+        QCOMPARE(window.minimumSize(), QSize(200, 100)); // the limits from before come back
     QCOMPARE(window.size(), QSize(400, 300));
 }
 

@@ -27,7 +27,10 @@ namespace {
 // The size of a window's own area as the X server has it, asked on the test's own connection.
 class ServerSizes {
 public:
-    explicit ServerSizes(const QString &display) : m_c(xcb_connect(display.toLocal8Bit().constData(), nullptr)) {}
+    explicit ServerSizes(const QString &display)
+        : m_c(xcb_connect(display.toLocal8Bit().constData(), nullptr))
+    {
+    }
     ~ServerSizes() { xcb_disconnect(m_c); }
     ServerSizes(const ServerSizes &) = delete;
     ServerSizes &operator=(const ServerSizes &) = delete;
@@ -35,7 +38,8 @@ public:
     QSize of(const QWidget *window)
     {
         std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> reply(
-            xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, xcb_window_t(window->winId())), nullptr), &std::free);
+            xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, xcb_window_t(window->winId())), nullptr),
+            &std::free);
         return reply ? QSize(reply->width, reply->height) : QSize();
     }
 
@@ -48,7 +52,7 @@ bool frameAnimationRunning(const QWidget *window)
     return window->findChild<QVariantAnimation *>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
 }
 
-}  // namespace
+} // namespace
 
 class TestWindowsX11 : public QObject {
     Q_OBJECT
@@ -79,16 +83,18 @@ bool TestWindowsX11::showDecorated(QWidget *window)
 
 void TestWindowsX11::animatedFitEndsAtTheWantedSize_data()
 {
-    QTest::addColumn<QString>("fixed");  // when the window's size is fixed with tr_setResizable(NO)
-    QTest::addColumn<bool>("original");  // tr_originalSetContentSize rather than tr_setContentSize
+    QTest::addColumn<QString>("fixed"); // when the window's size is fixed with tr_setResizable(NO)
+    QTest::addColumn<bool>("original"); // tr_originalSetContentSize rather than tr_setContentSize
     QTest::addColumn<QSize>("from");
     QTest::addColumn<QSize>("wanted");
     // As the main window does when a page is shown: fixed, then fitted to the page, animated.
     QTest::newRow("fixed just before, grows") << "just before" << false << QSize(360, 200) << QSize(360, 240);
-    QTest::newRow("fixed just before, shrinks") << "just before" << false << QSize(360, 300) << QSize(360, 240);
+    QTest::newRow("fixed just before, shrinks")
+        << "just before" << false << QSize(360, 300) << QSize(360, 240);
     QTest::newRow("fixed just before, the platform's own duration")
         << "just before" << true << QSize(360, 200) << QSize(420, 240);
-    QTest::newRow("fixed before it was shown") << "before showing" << false << QSize(360, 200) << QSize(360, 240);
+    QTest::newRow("fixed before it was shown")
+        << "before showing" << false << QSize(360, 200) << QSize(360, 240);
     QTest::newRow("resizable") << "never" << false << QSize(360, 200) << QSize(360, 240);
 }
 
@@ -127,17 +133,24 @@ void TestWindowsX11::animatedFitEndsAtTheWantedSize()
     QTRY_COMPARE(m_sizes.of(&window), wanted);
     QTRY_COMPARE(window.size(), wanted);
     QCOMPARE(window.geometry().top(), top);
-    QVERIFY2(qAbs(window.geometry().center().x() - centre) <= 1, qPrintable(QString::number(window.geometry().center().x())));
+    QVERIFY2(qAbs(window.geometry().center().x() - centre) <= 1,
+             qPrintable(QString::number(window.geometry().center().x())));
     QCOMPARE(bool(kit::styleMask(&window) & kit::WindowStyleMaskResizable), fixed == "never");
 
     // On the way it only ever moved towards the wanted size: no jump back.
     QVERIFY(onTheWay.size() >= 3);
     QSize last = from;
     for (const QSize &step : std::as_const(onTheWay)) {
-        const auto between = [](int value, int a, int b) { return value >= qMin(a, b) && value <= qMax(a, b); };
-        QVERIFY2(between(step.height(), last.height(), wanted.height()) && between(step.width(), last.width(), wanted.width()),
+        const auto between = [](int value, int a, int b) {
+            return value >= qMin(a, b) && value <= qMax(a, b);
+        };
+        QVERIFY2(between(step.height(), last.height(), wanted.height()) &&
+                     between(step.width(), last.width(), wanted.width()),
                  qPrintable(QStringLiteral("%1 x %2 after %3 x %4")
-                                .arg(step.width()).arg(step.height()).arg(last.width()).arg(last.height())));
+                                .arg(step.width())
+                                .arg(step.height())
+                                .arg(last.width())
+                                .arg(last.height())));
         last = step;
     }
 }
@@ -145,8 +158,8 @@ void TestWindowsX11::animatedFitEndsAtTheWantedSize()
 void TestWindowsX11::yosemiteWindowKeepsTheWindowManagersTitleBar()
 {
     // As the interface-file loader builds it, on this desktop's own answers.
-    std::unique_ptr<TRYosemiteWindow> window(
-        qobject_cast<TRYosemiteWindow *>(kit::createRegisteredWidget(QStringLiteral("TRYosemiteWindow"), nullptr)));
+    std::unique_ptr<TRYosemiteWindow> window(qobject_cast<TRYosemiteWindow *>(
+        kit::createRegisteredWidget(QStringLiteral("TRYosemiteWindow"), nullptr)));
     QVERIFY(window);
     window->setGeometry(300, 200, 400, 300);
     auto *content = new QWidget(window.get());
@@ -160,7 +173,8 @@ void TestWindowsX11::yosemiteWindowKeepsTheWindowManagersTitleBar()
     // openbox frames it with a title bar above the content, which fills the window.
     QVERIFY(showDecorated(window.get()));
     QVERIFY2(window->geometry().top() - window->frameGeometry().top() >= 10,
-             qPrintable(QStringLiteral("title bar %1 high").arg(window->geometry().top() - window->frameGeometry().top())));
+             qPrintable(QStringLiteral("title bar %1 high")
+                            .arg(window->geometry().top() - window->frameGeometry().top())));
     QCOMPARE(m_sizes.of(window.get()), QSize(400, 300));
     QCOMPARE(window->contentView(), content);
     QCOMPARE(content->geometry(), QRect(0, 0, 400, 300));

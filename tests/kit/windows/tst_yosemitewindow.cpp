@@ -40,7 +40,7 @@ QList<QWidget *> widgetChildren(QWidget *parent)
 {
     return parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
 }
-}  // namespace
+} // namespace
 
 class TestYosemiteWindow : public QObject {
     Q_OBJECT
@@ -85,7 +85,7 @@ void TestYosemiteWindow::arrangesContent()
 
     QWidget *superview = fullSize ? window->baseContentView() : window.get();
     QCOMPARE(content->parentWidget(), superview);
-    QCOMPARE(widgetChildren(superview).last(), content);  // above all others
+    QCOMPARE(widgetChildren(superview).last(), content); // above all others
     QCOMPARE(content->geometry(), QRect(0, 0, 400, 300));
     QCOMPARE(window->contentView(), fullSize ? window->baseContentView() : content);
     QCOMPARE(bool(kit::styleMask(window.get()) & kit::WindowStyleMaskFullSizeContentView), fullSize);
@@ -94,7 +94,7 @@ void TestYosemiteWindow::arrangesContent()
     QCOMPARE(content->property("tr.autoresizingMask").toInt(), 18);
     QCOMPARE(tr_contentSize(window.get()), QSizeF(400, 263));
 
-    window->resize(520, 330);  // hidden: the content follows when the window shows
+    window->resize(520, 330); // hidden: the content follows when the window shows
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QCOMPARE(content->size(), QSize(520, 330));

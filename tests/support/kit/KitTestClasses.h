@@ -20,7 +20,7 @@ inline QStringList &hookLog()
 class TestKitLabel : public QLabel, public kit::NibAwaking {
     Q_OBJECT
     Q_PROPERTY(QLabel *buddyLabel MEMBER m_buddyLabel)
-    Q_PROPERTY(QObject *delegate MEMBER m_delegate)      // bound through the "outlets" property
+    Q_PROPERTY(QObject *delegate MEMBER m_delegate) // bound through the "outlets" property
     Q_PROPERTY(QLineEdit *partner MEMBER m_partner)
 public:
     using QLabel::QLabel;
@@ -75,7 +75,10 @@ public:
 
 inline void registerTestKitClasses()
 {
-    kit::registerWidgetClass(QStringLiteral("TestKitPruner"), [](QWidget *parent) { return new TestKitPruner(parent); });
-    kit::registerWidgetClass(QStringLiteral("TestKitLabel"), [](QWidget *parent) { return new TestKitLabel(parent); });
-    kit::registerWidgetClass(QStringLiteral("TestKitWindow"), [](QWidget *parent) { return new TestKitWindow(parent); });
+    kit::registerWidgetClass(QStringLiteral("TestKitPruner"),
+                             [](QWidget *parent) { return new TestKitPruner(parent); });
+    kit::registerWidgetClass(QStringLiteral("TestKitLabel"),
+                             [](QWidget *parent) { return new TestKitLabel(parent); });
+    kit::registerWidgetClass(QStringLiteral("TestKitWindow"),
+                             [](QWidget *parent) { return new TestKitWindow(parent); });
 }

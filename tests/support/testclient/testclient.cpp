@@ -42,11 +42,13 @@ namespace {
 xcb_connection_t *c;
 xcb_screen_t *screen;
 
-xcb_atom_t atom(const std::string &name) {
+xcb_atom_t atom(const std::string &name)
+{
     static std::map<std::string, xcb_atom_t> cache;
     if (auto it = cache.find(name); it != cache.end())
         return it->second;
-    auto reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(name.size()), name.c_str()), nullptr);
+    auto reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(name.size()), name.c_str()), nullptr);
     const xcb_atom_t a = reply ? reply->atom : 0;
     std::free(reply);
     return cache[name] = a;
@@ -59,9 +61,13 @@ struct Window {
 std::map<std::string, Window> windows;
 std::map<xcb_window_t, int> buttonPresses;
 
-void sync() { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
+void sync()
+{
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
 
-void drainEvents() {
+void drainEvents()
+{
     while (xcb_generic_event_t *e = xcb_poll_for_event(c)) {
         if ((e->response_type & 0x7f) == XCB_BUTTON_PRESS)
             ++buttonPresses[reinterpret_cast<xcb_button_press_event_t *>(e)->event];
@@ -69,7 +75,8 @@ void drainEvents() {
     }
 }
 
-void burst(int n) {
+void burst(int n)
+{
     std::vector<xcb_window_t> made;
     for (int i = 0; i < n; ++i) {
         const xcb_window_t id = xcb_generate_id(c);
@@ -95,8 +102,8 @@ void burst(int n) {
 }
 
 // Polls the server until `done` holds, for at most five seconds.
-template <typename F>
-bool waitFor(F done) {
+template <typename F> bool waitFor(F done)
+{
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < deadline) {
         drainEvents();
@@ -107,7 +114,8 @@ bool waitFor(F done) {
     return false;
 }
 
-xcb_window_t topLevelOf(xcb_window_t w) {
+xcb_window_t topLevelOf(xcb_window_t w)
+{
     for (;;) {
         auto tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
         if (!tree)
@@ -120,14 +128,16 @@ xcb_window_t topLevelOf(xcb_window_t w) {
     }
 }
 
-bool viewable(xcb_window_t w) {
+bool viewable(xcb_window_t w)
+{
     auto attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
     const bool result = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     std::free(attributes);
     return result;
 }
 
-xcb_window_t activeWindow() {
+xcb_window_t activeWindow()
+{
     auto reply = xcb_get_property_reply(
         c, xcb_get_property(c, 0, screen->root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1), nullptr);
     xcb_window_t w = 0;
@@ -137,30 +147,36 @@ xcb_window_t activeWindow() {
     return w;
 }
 
-void setTitle(xcb_window_t w, const std::string &title) {
+void setTitle(xcb_window_t w, const std::string &title)
+{
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8,
                         std::uint32_t(title.size()), title.data());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, std::uint32_t(title.size()),
-                        title.data());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        std::uint32_t(title.size()), title.data());
 }
 
-void setOpacity(xcb_window_t w, double value) {
+void setOpacity(xcb_window_t w, double value)
+{
     const std::uint32_t opacity = std::uint32_t(value * 0xffffffffu + 0.5);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_WINDOW_OPACITY"), XCB_ATOM_CARDINAL, 32, 1, &opacity);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_WINDOW_OPACITY"), XCB_ATOM_CARDINAL, 32, 1,
+                        &opacity);
 }
 
-void clientMessage(xcb_window_t w, xcb_atom_t type, std::initializer_list<std::uint32_t> data) {
+void clientMessage(xcb_window_t w, xcb_atom_t type, std::initializer_list<std::uint32_t> data)
+{
     xcb_client_message_event_t m{};
     m.response_type = XCB_CLIENT_MESSAGE;
     m.format = 32;
     m.window = w;
     m.type = type;
     std::copy(data.begin(), data.end(), m.data.data32);
-    xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    xcb_send_event(c, 0, screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&m));
 }
 
-std::string open(std::istringstream &args) {
+std::string open(std::istringstream &args)
+{
     std::string key;
     args >> key;
     if (key.empty() || windows.count(key))
@@ -173,48 +189,69 @@ std::string open(std::istringstream &args) {
     std::uint32_t color = 0x808080;
     while (args >> word) {
         const auto eq = word.find('=');
-        const std::string name = word.substr(0, eq), value = eq == std::string::npos ? "" : word.substr(eq + 1);
-        if (name == "title") title = value;
-        else if (name == "notitle") hasTitle = false;
+        const std::string name = word.substr(0, eq),
+                          value = eq == std::string::npos ? "" : word.substr(eq + 1);
+        if (name == "title")
+            title = value;
+        else if (name == "notitle")
+            hasTitle = false;
         else if (name == "class") {
             const auto comma = value.find(',');
             instance = value.substr(0, comma);
             klass = comma == std::string::npos ? value : value.substr(comma + 1);
-        } else if (name == "pid") pid = std::uint32_t(std::stoul(value));
-        else if (name == "nopid") hasPid = false;
-        else if (name == "type") type = value;
-        else if (name == "state") states = value;
-        else if (name == "x") x = std::stoi(value);
-        else if (name == "y") y = std::stoi(value);
-        else if (name == "w") w = std::stoi(value);
-        else if (name == "h") h = std::stoi(value);
-        else if (name == "override") overrideRedirect = true;
-        else if (name == "opacity") opacity = std::stod(value);
-        else if (name == "color") color = std::uint32_t(std::stoul(value, nullptr, 16));
-        else if (name == "transient") transientFor = value;
-        else return "error unknown option " + name;
+        } else if (name == "pid")
+            pid = std::uint32_t(std::stoul(value));
+        else if (name == "nopid")
+            hasPid = false;
+        else if (name == "type")
+            type = value;
+        else if (name == "state")
+            states = value;
+        else if (name == "x")
+            x = std::stoi(value);
+        else if (name == "y")
+            y = std::stoi(value);
+        else if (name == "w")
+            w = std::stoi(value);
+        else if (name == "h")
+            h = std::stoi(value);
+        else if (name == "override")
+            overrideRedirect = true;
+        else if (name == "opacity")
+            opacity = std::stod(value);
+        else if (name == "color")
+            color = std::uint32_t(std::stoul(value, nullptr, 16));
+        else if (name == "transient")
+            transientFor = value;
+        else
+            return "error unknown option " + name;
     }
     for (auto &ch : title)
-        if (ch == '_') ch = ' ';
+        if (ch == '_')
+            ch = ' ';
 
     const xcb_window_t id = xcb_generate_id(c);
     const std::uint32_t values[] = {color, overrideRedirect ? 1u : 0u,
                                     XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_BUTTON_PRESS};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, id, screen->root, std::int16_t(x), std::int16_t(y), std::uint16_t(w),
-                      std::uint16_t(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, id, screen->root, std::int16_t(x), std::int16_t(y),
+                      std::uint16_t(w), std::uint16_t(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK,
+                      values);
     if (hasTitle)
         setTitle(id, title);
     const std::string wmClass = instance + '\0' + klass + '\0';
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                         std::uint32_t(wmClass.size()), wmClass.data());
     if (hasPid)
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1,
+                            &pid);
     if (!type.empty()) {
         std::string upper;
-        for (char ch : type) upper += char(std::toupper(ch));
+        for (char ch : type)
+            upper += char(std::toupper(ch));
         const xcb_atom_t t = atom("_NET_WM_WINDOW_TYPE_" + upper);
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &t);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
+                            &t);
     }
     if (!states.empty()) {
         std::vector<xcb_atom_t> list;
@@ -222,7 +259,8 @@ std::string open(std::istringstream &args) {
         std::string s;
         while (std::getline(in, s, ',')) {
             std::string upper;
-            for (char ch : s) upper += char(std::toupper(ch));
+            for (char ch : s)
+                upper += char(std::toupper(ch));
             list.push_back(atom("_NET_WM_STATE_" + upper));
         }
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
@@ -239,13 +277,13 @@ std::string open(std::istringstream &args) {
     }
     // Ask the window manager to keep the requested position.
     std::uint32_t sizeHints[18] = {};
-    sizeHints[0] = 1 | 2 | 4 | 8;  // USPosition | USSize | PPosition | PSize
+    sizeHints[0] = 1 | 2 | 4 | 8; // USPosition | USSize | PPosition | PSize
     sizeHints[1] = std::uint32_t(x);
     sizeHints[2] = std::uint32_t(y);
     sizeHints[3] = std::uint32_t(w);
     sizeHints[4] = std::uint32_t(h);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18,
-                        sizeHints);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
+                        18, sizeHints);
     xcb_map_window(c, id);
     xcb_flush(c);
     windows[key] = {id, overrideRedirect};
@@ -264,7 +302,8 @@ std::string open(std::istringstream &args) {
     return "opened " + key + " " + std::to_string(id) + " " + std::to_string(top);
 }
 
-std::string command(const std::string &line) {
+std::string command(const std::string &line)
+{
     std::istringstream args(line);
     std::string verb, key;
     args >> verb;
@@ -286,7 +325,8 @@ std::string command(const std::string &line) {
                               XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, values);
             setTitle(id, "many " + std::to_string(i));
             const std::uint32_t pid = std::uint32_t(getpid());
-            xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1,
+                                &pid);
             xcb_map_window(c, id);
             made.push_back(id);
             windows["many" + std::to_string(windows.size())] = {id, false};
@@ -331,7 +371,8 @@ std::string command(const std::string &line) {
             e.response_type = XCB_UNMAP_NOTIFY;
             e.event = screen->root;
             e.window = id;
-            xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+            xcb_send_event(c, 0, screen->root,
+                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                            reinterpret_cast<const char *>(&e));
         }
         xcb_flush(c);
@@ -357,7 +398,10 @@ std::string command(const std::string &line) {
             v[n++] = std::uint32_t(value);
         if (n != 4)
             return "error move needs x y w h";
-        xcb_configure_window(c, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, v);
+        xcb_configure_window(c, id,
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                 XCB_CONFIG_WINDOW_HEIGHT,
+                             v);
     } else if (verb == "opacity") {
         double value = 1;
         args >> value;
@@ -377,9 +421,10 @@ std::string command(const std::string &line) {
     return "ok";
 }
 
-}  // namespace
+} // namespace
 
-int main() {
+int main()
+{
     c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
         std::fprintf(stderr, "umbrato-testclient: cannot open the display\n");
