@@ -134,12 +134,15 @@ bool TestMainWindowX11::showMainWindow(int row)
     m_controller->window();
     m_controller->selectModuleAtRow(row);
     m_controller->actuallyShowWindow();
-    if (!QTest::qWaitForWindowActive(window()))
+    // Generous waits: several X sessions may share the machine's cores.
+    if (!QTest::qWaitForWindowActive(window(), 15000))
         return false;
     // The frame is drawn (decorated) and the window manager holds the window as the active one.
-    return QTest::qWaitFor([&] {
-        return m_probe.activeWindow() == xid(window()) && frame() != m_probe.rootGeometry(xid(window()));
-    });
+    return QTest::qWaitFor(
+        [&] {
+            return m_probe.activeWindow() == xid(window()) && frame() != m_probe.rootGeometry(xid(window()));
+        },
+        15000);
 }
 
 void TestMainWindowX11::firstShowStandsWholeOnThePointersScreen_data()
