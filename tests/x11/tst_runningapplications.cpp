@@ -227,7 +227,10 @@ void TestRunningApplications::readsTheClientListOfARealServer()
     QVERIFY(term->open("term", "title=Term class=xterm,XTerm pid=4000"));
 
     platform::x11::X11RunningApplications applications(x.display());
-    QList<RunningApplicationRecord> records = applications.runningApplications();
+    // The window manager lists a client once it has managed its window, which can come after the
+    // client's own map.
+    QList<RunningApplicationRecord> records;
+    QTRY_COMPARE((records = applications.runningApplications()).size(), 3);
     std::sort(records.begin(), records.end(), [](const auto &a, const auto &b) { return a.pid < b.pid; });
     const QMap<qint64, QString> expected{
         {notes->pid(), QString("%1 org.example.Notes Notes App 0").arg(notes->pid())},
