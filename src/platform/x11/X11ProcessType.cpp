@@ -2,6 +2,7 @@
 #include "platform/x11/X11ProcessType.h"
 
 #include "platform/PlatformLog.h"
+#include "platform/x11/XcbHelpers_p.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -192,18 +193,11 @@ void X11ProcessType::activateWindow(QWindow *window)
     xcb_flush(c);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     const QWindow *focus = QGuiApplication::focusWindow();
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = static_cast<xcb_window_t>(window->winId());
-    message.type = stateAtoms(c).activeWindow; // atoms are the server's, the same on every connection
-    message.data.data32[0] = 1;                // source: a normal application
-    message.data.data32[1] = now;
-    message.data.data32[2] = focus && focus->handle() ? static_cast<std::uint32_t>(focus->winId()) : 0;
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(own)).data;
-    xcb_send_event(own, 0, screen->root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&message));
+    // Atoms are the server's, the same on every connection. Source 1: a normal application.
+    sendRootMessage(
+        own, screen->root, static_cast<xcb_window_t>(window->winId()), stateAtoms(c).activeWindow,
+        {1, now, focus && focus->handle() ? static_cast<std::uint32_t>(focus->winId()) : 0, 0, 0});
     xcb_flush(own);
 }
 
@@ -247,18 +241,9 @@ bool X11ProcessType::applyTo(QWindow *window, bool mapped)
     if (mapped) {
         // EWMH: once mapped, the window manager owns _NET_WM_STATE; ask it through the root.
         xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = id;
-        message.type = atoms.state;
-        message.data.data32[0] = skip ? 1 : 0; // _NET_WM_STATE_ADD / _REMOVE
-        message.data.data32[1] = atoms.skipTaskbar;
-        message.data.data32[2] = atoms.skipPager;
-        message.data.data32[3] = 1; // source: a normal application
-        xcb_send_event(c, 0, screen->root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char *>(&message));
+        // _NET_WM_STATE_ADD (1) or _REMOVE (0); source 1: a normal application.
+        sendRootMessage(c, screen->root, id, atoms.state,
+                        {skip ? 1u : 0u, atoms.skipTaskbar, atoms.skipPager, 1, 0});
         xcb_flush(c);
         return true;
     }

@@ -206,23 +206,13 @@ void X11WindowServer::activateApplicationWithAllWindows(std::int32_t pid)
     if (arranged)
         return;
 
-    auto send = [this](xcb_window_t window, xcb_atom_t type, std::array<std::uint32_t, 5> data) {
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = window;
-        message.type = type;
-        std::copy(data.begin(), data.end(), message.data.data32);
-        xcb_send_event(m_c, 0, m_root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char *>(&message));
-    };
     // Source 2 (a pager): the window manager obeys without focus-stealing prevention.
     for (const TopLevel *t : windows)
         if (t != last)
-            send(t->client, m_atoms[Atom::_NET_RESTACK_WINDOW],
-                 {2, XCB_WINDOW_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
-    send(last->client, m_atoms[Atom::_NET_ACTIVE_WINDOW], {2, XCB_CURRENT_TIME, m_activeWindow, 0, 0});
+            sendRootMessage(m_c, m_root, t->client, m_atoms[Atom::_NET_RESTACK_WINDOW],
+                            {2, XCB_WINDOW_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
+    sendRootMessage(m_c, m_root, last->client, m_atoms[Atom::_NET_ACTIVE_WINDOW],
+                    {2, XCB_CURRENT_TIME, m_activeWindow, 0, 0});
     xcb_flush(m_c);
 }
 

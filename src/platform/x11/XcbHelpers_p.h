@@ -8,6 +8,9 @@
 #include <xcb/res.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -116,6 +119,21 @@ inline std::int32_t windowOwnerPid(xcb_connection_t *c, std::optional<xcb_res_qu
     if (pid > 0)
         return pid;
     return std::int32_t(cardinalValue(netWmPid).value_or(0));
+}
+
+// An EWMH request about `window`, sent to the root as the standard asks (the window manager
+// listens there with substructure redirect).
+inline void sendRootMessage(xcb_connection_t *c, xcb_window_t root, xcb_window_t window, xcb_atom_t type,
+                            const std::array<std::uint32_t, 5> &data)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = type;
+    std::copy(data.begin(), data.end(), message.data.data32);
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
 }
 
 // A void request on a window that is not ours: checked, so that an error (the window is gone)
