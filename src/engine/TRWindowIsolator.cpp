@@ -224,6 +224,7 @@ void TRWindowIsolator::setupWindows()
     // again; the screen change that brings a screen back rebuilds.
     if (!m_windowArray.empty())
         m_windowNumberArray.clear();
+    m_decidedSerial = 0;
 }
 
 std::unique_ptr<OverlayPanel> TRWindowIsolator::windowForScreen(const ScreenInfo &screen)
@@ -272,6 +273,15 @@ void TRWindowIsolator::updateShouldForce(bool force)
 // unchanged tick allocates nothing.
 std::optional<TRWindowIsolator::Placement> TRWindowIsolator::decide(bool force)
 {
+    // The decision depends only on what the server answers and on the stored list: with both
+    // unchanged since the last decision, an unforced tick ends as that one did, without reading
+    // the list (a tick every 150 ms all day, with everything cold in the caches). A change the
+    // calls below make themselves moves the serial past the one kept, so the next tick reads.
+    const std::uint64_t serial = m_server.stateSerial();
+    if (!force && serial != 0 && serial == m_decidedSerial)
+        return std::nullopt;
+    m_decidedSerial = serial;
+
     // A backend may refresh or clear its window list on any call (a broken connection empties
     // it), so everything else is asked for first, and the list is read last; after it only
     // process identities are looked up until the target has been copied out.

@@ -129,6 +129,8 @@ private:
     PanelList m_windowArray;
     NumberList m_windowNumberArray;
     FrontIdentity m_windowNumberArrayFront; // stored and compared with m_windowNumberArray
+    // The server's state serial when the last decision was taken; 0 when it has to be taken anew.
+    std::uint64_t m_decidedSerial = 0;
     std::unique_ptr<QTimer> m_refreshTimer;
     bool m_started = false;
     bool m_singleScreen = false;

@@ -122,6 +122,11 @@ public:
 
     // Sends buffered requests to the server.
     virtual void flush() {}
+
+    // A number that changes whenever an answer of the functions above may have changed since it
+    // was last read: the windows, the screens, the active window, a process's end. Equal numbers
+    // mean equal answers. 0 when the backend cannot tell, and every answer has to be read.
+    virtual std::uint64_t stateSerial() { return 0; }
 };
 
 } // namespace platform

@@ -60,9 +60,28 @@ inline platform::RunningApplication app(std::int32_t pid, const QString &bundle)
 
 } // namespace fixture
 
+// A test program's main that runs every test twice: on a server that cannot tell whether anything
+// changed, where every tick reads, and on one that can, where an unchanged tick reads nothing.
+// Both must behave alike.
+#define ENGINE_TEST_MAIN(TestClass)                                                                          \
+    int main(int argc, char **argv)                                                                          \
+    {                                                                                                        \
+        QCoreApplication app(argc, argv);                                                                    \
+        TestClass test;                                                                                      \
+        EngineFixture::tracksChanges = false;                                                                \
+        int failed = QTest::qExec(&test, argc, argv);                                                        \
+        EngineFixture::tracksChanges = true;                                                                 \
+        failed += QTest::qExec(&test, argc, argv);                                                           \
+        return failed;                                                                                       \
+    }
+
 struct EngineFixture {
+    // Whether new fixtures' servers tell when nothing changed (FakeWindowServer::setTracksChanges).
+    static inline bool tracksChanges = false;
+
     EngineFixture()
     {
+        server.setTracksChanges(tracksChanges);
         server.setScreens({fixture::kLeft, fixture::kRight});
         server.setMainScreen(fixture::kLeft);
         server.setFrontApplication(fixture::app(fixture::kFrontPid, QStringLiteral("org.example.front")));

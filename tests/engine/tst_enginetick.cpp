@@ -27,6 +27,7 @@ private slots:
     void placement();
 
     void unchangedListTicksOnlyOnceMoreAfterPlacement();
+    void unchangedServerStateIsNotReadAgain();
     void forcedTickPlacesAgainOnUnchangedList();
     void unforcedTickWithoutFrontWindowKeepsReading();
     void frontChangeWithoutRestackIsPlaced_data();
@@ -405,6 +406,45 @@ void TestEngineTick::unchangedListTicksOnlyOnceMoreAfterPlacement()
     QVERIFY(f.server.takeLog().contains("panel 1 orderBelow 12"));
 }
 
+void TestEngineTick::unchangedServerStateIsNotReadAgain()
+{
+    EngineFixture f;
+    f.server.setTracksChanges(true);
+    f.server.setWindows(
+        {window(11, kFrontPid, QStringLiteral("Doc")), window(21, kOtherPid, QStringLiteral("Other"))});
+    f.engine.update();
+    f.engine.update();
+    f.engine.update();
+    f.server.takeLog();
+
+    // Nothing changed since the last tick: the list is not read, nothing moves.
+    const int reads = f.server.windowListReads();
+    for (int i = 0; i < 3; ++i)
+        f.engine.update();
+    QCOMPARE(f.server.windowListReads(), reads);
+    QVERIFY(f.server.takeLog().isEmpty());
+
+    // A forced tick reads and places whatever the serial says.
+    f.engine.updateShouldForce(true);
+    QCOMPARE(f.server.windowListReads(), reads + 1);
+    QVERIFY(f.server.takeLog().contains("panel 1 orderBelow 11"));
+    f.engine.update();
+    f.server.takeLog();
+
+    // Each kind of change is read at the next tick: the front application (no restack at all),
+    // then the order.
+    f.server.setFrontApplication(app(kOtherPid, QStringLiteral("org.example.other")));
+    f.engine.update();
+    QVERIFY(f.server.takeLog().contains("panel 1 orderBelow 21"));
+    f.engine.update();
+    f.server.takeLog();
+    f.server.setWindows({window(22, kOtherPid, QStringLiteral("New")),
+                         window(11, kFrontPid, QStringLiteral("Doc")),
+                         window(21, kOtherPid, QStringLiteral("Other"))});
+    f.engine.update();
+    QVERIFY(f.server.takeLog().contains("panel 1 orderBelow 22"));
+}
+
 void TestEngineTick::forcedTickPlacesAgainOnUnchangedList()
 {
     EngineFixture f;
@@ -615,5 +655,5 @@ void TestEngineTick::brokenConnectionEndsTheTickCleanly()
     QCOMPARE(f.server.takeLog(), log);
 }
 
-QTEST_GUILESS_MAIN(TestEngineTick)
+ENGINE_TEST_MAIN(TestEngineTick)
 #include "tst_enginetick.moc"

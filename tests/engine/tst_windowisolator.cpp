@@ -351,6 +351,8 @@ void TestWindowIsolator::destroyedEngineStopsObserving()
 
 void TestWindowIsolator::sharedInstanceIsMadeOnceOverTheInstalledServer()
 {
+    if (EngineFixture::tracksChanges)
+        QSKIP("the shared instance is made once per process, in the first run");
     TempHome home;
     auto *server = new FakeWindowServer; // left alive: the shared engine lives until the process ends
     server->setScreens({kLeft, kRight});
@@ -371,5 +373,5 @@ void TestWindowIsolator::sharedInstanceIsMadeOnceOverTheInstalledServer()
     QVERIFY(server->panels().empty());
 }
 
-QTEST_GUILESS_MAIN(TestWindowIsolator)
+ENGINE_TEST_MAIN(TestWindowIsolator)
 #include "tst_windowisolator.moc"

@@ -168,7 +168,7 @@ void TestDesktopEntries::processIdentity()
     QCOMPARE(table.identityForPid(0), platform::ProcessIdentity{});
     QCOMPARE(table.identityForPid(-5), platform::ProcessIdentity{});
 
-    // A process that ends is noticed (from the event loop), not answered from the cache.
+    // A process that ends is noticed at the next check, not answered from the cache.
     QProcess child;
     child.start(QStringLiteral("sleep"), {QStringLiteral("30")});
     QVERIFY(child.waitForStarted());
@@ -177,9 +177,15 @@ void TestDesktopEntries::processIdentity()
     QCOMPARE(identity.pid, pid);
     QVERIFY(identity.startTime >= self.startTime);
     QCOMPARE(table.commandName(pid), QStringLiteral("sleep"));
+    const auto ends = table.endCount();
+    table.checkForEnds();
+    QCOMPARE(table.endCount(), ends);
+    QCOMPARE(table.identityForPid(pid), identity);
     child.kill();
     QVERIFY(child.waitForFinished());
-    QTRY_COMPARE(table.identityForPid(pid), platform::ProcessIdentity{});
+    table.checkForEnds();
+    QCOMPARE(table.endCount(), ends + 1);
+    QCOMPARE(table.identityForPid(pid), platform::ProcessIdentity{});
 }
 
 QTEST_GUILESS_MAIN(TestDesktopEntries)

@@ -27,13 +27,14 @@ FakeWindowServer::~FakeWindowServer()
 void FakeWindowServer::setWindows(std::vector<WindowDescription> windows)
 {
     m_clients = std::move(windows);
-    m_dirty = true;
+    stackingChanged();
 }
 
 void FakeWindowServer::setFrontApplication(const std::optional<platform::RunningApplication> &app)
 {
     m_front = app;
     m_activeIdentity = app ? identityForPid(app->pid) : platform::ProcessIdentity{};
+    ++m_serial;
 }
 
 QStringList FakeWindowServer::takeLog()
@@ -52,6 +53,7 @@ void FakeWindowServer::record(const QString &entry)
 // panels ordered to the same place, the later one ends nearer to it.
 const std::vector<WindowDescription> &FakeWindowServer::onScreenWindows()
 {
+    ++m_listReads;
     if (!m_dirty || m_broken)
         return m_stack;
     m_stack = m_clients;
@@ -89,6 +91,7 @@ void FakeWindowServer::breakIfDue(const char *call)
     if (m_broken || m_breakDuring != QLatin1String(call))
         return;
     m_broken = true;
+    ++m_serial;
     // Cleared in place: the storage stays, so a reader that kept pointers into the list reads
     // the overwritten records rather than freed memory.
     for (WindowDescription &w : m_stack) {
@@ -158,7 +161,7 @@ void FakeWindowServer::panelGone(FakePanel *panel)
 {
     m_panels.erase(std::remove(m_panels.begin(), m_panels.end(), panel), m_panels.end());
     if (panel->m_visible)
-        m_dirty = true;
+        stackingChanged();
 }
 
 FakePanel::FakePanel(FakeWindowServer &server, int index, const QRect &frame)

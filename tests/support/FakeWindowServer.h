@@ -25,15 +25,33 @@ public:
     // The other programs' windows, front to back. Panels keep their place relative to them.
     void setWindows(std::vector<platform::WindowDescription> windows);
     const std::vector<platform::WindowDescription> &clientWindows() const { return m_clients; }
-    void setScreens(const QList<platform::ScreenInfo> &screens) { m_screens = screens; }
-    void setMainScreen(const std::optional<platform::ScreenInfo> &screen) { m_mainScreen = screen; }
+    void setScreens(const QList<platform::ScreenInfo> &screens)
+    {
+        m_screens = screens;
+        ++m_serial;
+    }
+    void setMainScreen(const std::optional<platform::ScreenInfo> &screen)
+    {
+        m_mainScreen = screen;
+        ++m_serial;
+    }
     // The front application; the active identity follows it unless set afterwards.
     void setFrontApplication(const std::optional<platform::RunningApplication> &app);
-    void setActiveIdentity(const platform::ProcessIdentity &identity) { m_activeIdentity = identity; }
+    void setActiveIdentity(const platform::ProcessIdentity &identity)
+    {
+        m_activeIdentity = identity;
+        ++m_serial;
+    }
     void setIdentity(std::int32_t pid, const platform::ProcessIdentity &identity)
     {
         m_identities[pid] = identity;
+        ++m_serial;
     }
+
+    // With tracking on, stateSerial() moves on at every change above and of the panels, as an
+    // event-driven backend's does; off (the default), it answers 0 and every tick reads.
+    void setTracksChanges(bool on) { m_tracksChanges = on; }
+    int windowListReads() const { return m_listReads; }
 
     // Makes the connection break during the next call of the named function ("screens",
     // "mainScreen", "frontmostApplication" or "activeApplicationIdentity"), as a lost X
@@ -62,17 +80,25 @@ public:
     void activateApplicationWithAllWindows(std::int32_t pid) override;
     std::unique_ptr<platform::OverlayPanel> createPanel(const QRect &frame) override;
     void flush() override;
+    std::uint64_t stateSerial() override { return m_tracksChanges ? m_serial : 0; }
 
 private:
     friend class FakePanel;
     void record(const QString &entry);
-    void stackingChanged() { m_dirty = true; }
+    void stackingChanged()
+    {
+        m_dirty = true;
+        ++m_serial;
+    }
     void panelGone(FakePanel *panel);
     void breakIfDue(const char *call);
 
     std::vector<platform::WindowDescription> m_clients;
     std::vector<platform::WindowDescription> m_stack; // clients and visible panels, front to back
     bool m_dirty = true;
+    bool m_tracksChanges = false;
+    std::uint64_t m_serial = 1;
+    int m_listReads = 0;
     QList<platform::ScreenInfo> m_screens;
     std::optional<platform::ScreenInfo> m_mainScreen;
     std::optional<platform::RunningApplication> m_front;

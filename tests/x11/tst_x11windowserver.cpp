@@ -159,6 +159,7 @@ private slots:
     void mirrorAgreesWithFreshReads();
     void whatReadsCost();
     void propertyChangesThatChangeNothing();
+    void stateSerialMovesWithEveryChange();
     void frontApplication_data();
     void frontApplication();
     void frontApplicationIsNamedAsTheRunningApplicationsNameIt();
@@ -612,6 +613,64 @@ void TestX11WindowServer::activationRaisesAllWindowsOfTheProcess()
     server->sync();
     QCOMPARE(a->command(QStringLiteral("sync")), QStringLiteral("ok"));
     QCOMPARE(frontToBack(x), arranged);
+}
+
+void TestX11WindowServer::stateSerialMovesWithEveryChange()
+{
+    START_SERVER(x, server);
+    auto *client = x.startClient();
+    auto *other = x.startClient();
+    QVERIFY(client && other);
+    QVERIFY(client->open(QStringLiteral("a")) && client->open(QStringLiteral("b")));
+    QVERIFY(other->open(QStringLiteral("o")));
+    QCOMPARE(client->command(QStringLiteral("activate a")), QStringLiteral("ok"));
+    VERIFY_MIRROR(*server, x);
+
+    // At rest the serial stays, however long and however often it is asked.
+    std::uint64_t serial = 0;
+    QTRY_VERIFY([&] {
+        server->sync();
+        const auto before = server->stateSerial();
+        QTest::qWait(200);
+        serial = server->stateSerial();
+        return serial == before;
+    }());
+    QVERIFY(serial != 0);
+
+    // Each change moves it on once its event has been read (the window manager's part of it may
+    // come later), and the answers show the change.
+    const auto movedOn = [&](XvfbSession::Client *by, const QString &command) {
+        if (by->command(command) != QLatin1String("ok"))
+            return false;
+        QDeadlineTimer deadline(5000);
+        std::uint64_t now = serial;
+        while (now == serial && !deadline.hasExpired()) {
+            server->sync();
+            now = server->stateSerial();
+            if (now == serial)
+                QTest::qWait(10);
+        }
+        const bool moved = now != serial;
+        serial = now;
+        return moved;
+    };
+    QVERIFY(movedOn(client, QStringLiteral("raise b")));
+    QVERIFY(movedOn(client, QStringLiteral("activate b")));
+    QCOMPARE(server->frontmostApplication()->pid, client->pid());
+    QVERIFY(movedOn(other, QStringLiteral("activate o")));
+    QCOMPARE(server->activeApplicationIdentity().pid, other->pid());
+    QVERIFY(movedOn(client, QStringLiteral("title a renamed")));
+    QVERIFY(movedOn(client, QStringLiteral("move a 300 200 400 300")));
+    QVERIFY(movedOn(client, QStringLiteral("unmap b")));
+    QVERIFY(movedOn(client, QStringLiteral("opacity a 0.5")));
+    VERIFY_MIRROR(*server, x);
+
+    // A change of the monitors, which comes with no window's event.
+    const QList<platform::ScreenInfo> screens = server->screens();
+    serial = server->stateSerial();
+    QVERIFY(x.addMonitor(QStringLiteral("left"), QRect(0, 0, 1280, 1024)));
+    QTRY_VERIFY_WITH_TIMEOUT(server->stateSerial() != serial, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(server->screens() != screens, 10000);
 }
 
 void TestX11WindowServer::screensFollowMonitors()

@@ -1,13 +1,15 @@
 // /proc reads behind a per-pid cache; see ProcessTable.h.
 #include "platform/workspace/ProcessTable.h"
 
-#include <QAbstractEventDispatcher>
 #include <QFile>
-#include <QSocketNotifier>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace platform {
 
@@ -43,7 +45,6 @@ ProcessTable::~ProcessTable()
 
 void ProcessTable::release(Slot &slot)
 {
-    slot.exit.reset();
     if (slot.pidfd >= 0)
         ::close(slot.pidfd);
     slot.pidfd = -1;
@@ -74,6 +75,32 @@ std::uint64_t ProcessTable::readStartTime(std::int32_t pid)
     return ok ? start : 0;
 }
 
+void ProcessTable::checkForEnds()
+{
+    std::vector<pollfd> watches;
+    std::vector<std::int32_t> pids;
+    for (const auto &[pid, slot] : m_slots) {
+        if (slot.pidfd >= 0) {
+            watches.push_back({slot.pidfd, POLLIN, 0});
+            pids.push_back(pid);
+        }
+    }
+    if (watches.empty())
+        return;
+    int ready = 0;
+    do
+        ready = ::poll(watches.data(), nfds_t(watches.size()), 0);
+    while (ready < 0 && errno == EINTR);
+    for (std::size_t i = 0; ready > 0 && i < watches.size(); ++i) {
+        if (watches[i].revents == 0)
+            continue;
+        const auto it = m_slots.find(pids[i]);
+        release(it->second);
+        m_slots.erase(it);
+        ++m_ends;
+    }
+}
+
 ProcessTable::Slot *ProcessTable::lookup(std::int32_t pid)
 {
     if (pid <= 0)
@@ -82,25 +109,12 @@ ProcessTable::Slot *ProcessTable::lookup(std::int32_t pid)
     if (it != m_slots.end()) {
         Slot &slot = it->second;
         // Without a watch nothing tells us the pid was reused, so read again.
-        if (slot.exit && !slot.ended)
+        if (slot.pidfd >= 0)
             return &slot;
-        release(slot);
         m_slots.erase(it);
     }
-    // Processes that ended hold a pidfd each until looked up again; let go of them now and then.
-    if (m_slots.size() >= 256) {
-        for (auto i = m_slots.begin(); i != m_slots.end();) {
-            if (!i->second.exit || i->second.ended) {
-                release(i->second);
-                i = m_slots.erase(i);
-            } else {
-                ++i;
-            }
-        }
-    }
     // Open the pidfd before reading, so that the start time read belongs to the watched process.
-    // The notifier needs an event loop on this thread; without one, nothing is cached.
-    const int fd = QAbstractEventDispatcher::instance() ? openPidfd(pid) : -1;
+    const int fd = openPidfd(pid);
     const std::uint64_t start = readStartTime(pid);
     if (start == 0) {
         if (fd >= 0)
@@ -111,19 +125,7 @@ ProcessTable::Slot *ProcessTable::lookup(std::int32_t pid)
     slot.identity = {pid, start};
     slot.command = QString::fromLocal8Bit(readSmallFile(QStringLiteral("/proc/%1/comm").arg(pid))).trimmed();
     slot.pidfd = fd;
-    Slot &kept = m_slots.emplace(pid, std::move(slot)).first->second;
-    if (fd >= 0) {
-        kept.exit = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-        // The slot itself goes at the next lookup, outside the notifier's own signal.
-        QObject::connect(kept.exit.get(), &QSocketNotifier::activated, [this, pid] {
-            const auto found = m_slots.find(pid);
-            if (found == m_slots.end())
-                return;
-            found->second.ended = true;
-            found->second.exit->setEnabled(false);
-        });
-    }
-    return &kept;
+    return &m_slots.emplace(pid, std::move(slot)).first->second;
 }
 
 ProcessIdentity ProcessTable::identityForPid(std::int32_t pid)

@@ -1,8 +1,9 @@
 // What /proc tells about a process: its start time (the second half of its identity) and its
-// command name, cached per pid. A pid is watched through a pidfd whose socket notifier tells the
-// table when the process ends, so that a lookup costs no system call and a pid the kernel hands
-// out again is never taken for the process that had it. The end is learnt from the event loop;
-// until it runs, a process that just ended still answers its identity.
+// command name, cached per pid. A pid is watched through a pidfd, so that a lookup costs no system
+// call and a pid the kernel hands out again is never taken for the process that had it. Ends are
+// learnt when the owner asks (checkForEnds(), one system call for every watched process): until
+// then, a process that just ended still answers its identity. The window server asks whenever
+// its windows changed, which is when a process that owned windows ends.
 #pragma once
 
 #include "platform/WindowServer.h"
@@ -12,8 +13,6 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
-
-class QSocketNotifier;
 
 namespace platform {
 
@@ -34,6 +33,12 @@ public:
     // /proc/<pid>/comm without its newline; empty when unknown.
     QString commandName(std::int32_t pid);
 
+    // Forgets the watched processes that have ended, asking the kernel about all of them in
+    // one call; their next lookup reads /proc again.
+    void checkForEnds();
+    // How many watched processes have been seen to end; grows by one at each.
+    std::uint64_t endCount() const { return m_ends; }
+
     // Reads /proc/<pid>/stat without the cache.
     static std::uint64_t readStartTime(std::int32_t pid);
 
@@ -41,14 +46,13 @@ private:
     struct Slot {
         ProcessIdentity identity;
         QString command;
-        int pidfd = -1;
-        std::unique_ptr<QSocketNotifier> exit; // readable once the process has ended
-        bool ended = false;
+        int pidfd = -1; // readable once the process has ended; -1 without a watch
     };
     Slot *lookup(std::int32_t pid);
     void release(Slot &slot);
 
     std::unordered_map<std::int32_t, Slot> m_slots;
+    std::uint64_t m_ends = 0;
 };
 
 } // namespace platform

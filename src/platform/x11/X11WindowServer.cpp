@@ -322,6 +322,8 @@ void X11WindowServer::drainEvents(bool readSocket)
 
 void X11WindowServer::handleEvent(const xcb_generic_event_t *event)
 {
+    // Any event may change an answer; telling which ones cannot is not worth its cost.
+    ++m_serial;
     const std::uint8_t type = event->response_type & 0x7f;
     if (type == 0) {
         const auto *error = reinterpret_cast<const xcb_generic_error_t *>(event);

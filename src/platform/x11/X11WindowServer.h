@@ -71,6 +71,9 @@ public:
     void activateApplicationWithAllWindows(std::int32_t pid) override;
     std::unique_ptr<OverlayPanel> createPanel(const QRect &frame) override;
     void flush() override;
+    // Moves on with every X event handled, every full read, every monitor answer and every end
+    // of a process looked up; 0 while the connection is down. Handles the events xcb has read.
+    std::uint64_t stateSerial() override;
 
     // Counts for tests and benchmarks: full reads of the tree, rebuilds of the window list, and
     // waits for a reply.
@@ -166,6 +169,9 @@ private:
     std::int64_t levelFor(const std::vector<std::uint32_t> &types, const std::vector<std::uint32_t> &states,
                           bool overrideRedirect, bool *desktop) const;
     void countRoundTrip() { ++m_roundTrips; }
+    // Asks the process table which processes ended, once per change of the mirror: a process that
+    // ends takes its windows with it, and only processes that own windows are looked up here.
+    void checkProcessEnds();
     bool usable() const { return m_c && !m_broken; }
 
     xcb_connection_t *m_c = nullptr;
@@ -220,6 +226,8 @@ private:
     bool m_monitorsDirty = true;
     std::optional<unsigned int> m_monitorRequest; // sequence of a GetMonitors in flight
 
+    std::uint64_t m_serial = 1; // see stateSerial()
+    std::uint64_t m_processesCheckedAt = 0;
     int m_resyncCount = 0;
     int m_listRebuilds = 0;
     std::uint64_t m_roundTrips = 0;

@@ -155,6 +155,7 @@ ProcessIdentity X11WindowServer::activeApplicationIdentity()
 
 ProcessIdentity X11WindowServer::identityForPid(std::int32_t pid)
 {
+    checkProcessEnds();
     return ProcessTable::shared().identityForPid(pid);
 }
 

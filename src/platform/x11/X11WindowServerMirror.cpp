@@ -172,6 +172,7 @@ void X11WindowServer::ensureCurrent()
 void X11WindowServer::resynchronise()
 {
     m_doubt = false;
+    ++m_serial;
     ++m_resyncCount;
     qCDebug(lcX11) << "reading every top-level window";
 
@@ -404,6 +405,7 @@ bool X11WindowServer::fetchProperties()
 
 void X11WindowServer::rebuildList()
 {
+    checkProcessEnds();
     if (m_clientListDirty)
         refreshClientList();
     m_propertiesStale = false;
@@ -422,6 +424,23 @@ void X11WindowServer::rebuildList()
         m_list.push_back(std::move(d));
     }
     m_listDirty = false;
+}
+
+std::uint64_t X11WindowServer::stateSerial()
+{
+    ensureCurrent();
+    if (!usable())
+        return 0;
+    checkProcessEnds();
+    return m_serial + ProcessTable::shared().endCount();
+}
+
+void X11WindowServer::checkProcessEnds()
+{
+    if (m_processesCheckedAt == m_serial)
+        return;
+    m_processesCheckedAt = m_serial;
+    ProcessTable::shared().checkForEnds();
 }
 
 const std::vector<WindowDescription> &X11WindowServer::onScreenWindows()

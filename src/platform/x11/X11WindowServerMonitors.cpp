@@ -63,6 +63,7 @@ void X11WindowServer::refreshMonitors(bool wait)
 
 void X11WindowServer::applyMonitorReply(void *replyPointer)
 {
+    ++m_serial;
     m_monitorsDirty = false;
     const auto *reply = static_cast<const xcb_randr_get_monitors_reply_t *>(replyPointer);
     if (!reply)

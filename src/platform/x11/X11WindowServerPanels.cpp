@@ -176,6 +176,7 @@ void X11WindowServer::setPanelAlpha(xcb_window_t window, float alpha)
     if (TopLevel *panel = find(window); panel && panel->description.alpha != alpha) {
         panel->description.alpha = alpha;
         m_listDirty |= panel->viewable;
+        ++m_serial;
     }
 }
 
