@@ -1,9 +1,11 @@
 // Idle cost, in one private session (Xvfb, openbox, picom, a tray, 100 client windows and one
 // active window): the X server's CPU over 30 s without umbrato, then the umbrato program, started
-// with its overlay on, next to two bare Qt programs with a 150 ms timer (a plain one, and a
-// widgets application on the display, as umbrato is), all over the same 30 s, with the X
-// server's CPU over those 30 s. CPU times are the scheduler's own (schedstat), summed over every
-// thread; percentages are of one core.
+// with its overlay on and past its first automatic update check, next to two bare Qt programs with a 150 ms
+// timer (a plain one, and a widgets application on the display, as umbrato is), all over the same 30 s, with
+// the X server's CPU over those 30 s; three such windows one after the other, of which the figures shown are
+// the median window's (a single wake-up costs about 0.1 ms on a virtual machine, and what else the machine
+// does moves one window's figures by several percent). CPU times are the scheduler's own (schedstat), summed
+// over every thread; percentages are of one core.
 //
 //   build/bench/idle_bench
 #include <benchmark/benchmark.h>
@@ -16,6 +18,8 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "BenchDesktop.h"
 #include "platform/core/TRCore.h"
 #include "platform/defaults/UserDefaults.h"
@@ -24,6 +28,8 @@ namespace {
 
 constexpr int kWindows = 100;
 constexpr int kMeasureMs = 30000;
+constexpr int kRounds = 3;
+constexpr int kFirstUpdateCheckOverMs = 70000;
 
 // Nanoseconds on a CPU, every thread of the process together.
 std::uint64_t cpuNs(qint64 pid)
@@ -109,7 +115,9 @@ void BM_IdleCpu(benchmark::State &state)
         umbrato.start(QStringLiteral(UMBRATO_EXECUTABLE), {});
         if (!umbrato.waitForStarted())
             qFatal("cannot start umbrato");
-        runEventLoopFor(5000);
+        // Measured once the first automatic update check (a minute after the start) is over:
+        // what follows is the idle of the rest of the day.
+        runEventLoopFor(kFirstUpdateCheckOverMs);
         QByteArray panels;
         if (umbrato.state() != QProcess::Running ||
             !d.session->run(QStringLiteral("xdotool"),
@@ -117,7 +125,15 @@ void BM_IdleCpu(benchmark::State &state)
                              QStringLiteral("--classname"), QStringLiteral("umbrato")},
                             &panels))
             qFatal("umbrato shows no overlay");
-        with = measure({umbrato.processId(), bare.processId(), bareGui.processId(), xserver}, kMeasureMs);
+        std::vector<std::vector<double>> rounds;
+        for (int i = 0; i < kRounds; ++i)
+            rounds.push_back(
+                measure({umbrato.processId(), bare.processId(), bareGui.processId(), xserver}, kMeasureMs));
+        std::sort(rounds.begin(), rounds.end(),
+                  [](const auto &a, const auto &b) { return a[0] / a[1] < b[0] / b[1]; });
+        with = rounds[rounds.size() / 2];
+        state.counters["umbrato / bare, lowest"] = rounds.front()[0] / rounds.front()[1];
+        state.counters["umbrato / bare, highest"] = rounds.back()[0] / rounds.back()[1];
     }
     stop(umbrato);
     stop(bare);

@@ -262,6 +262,15 @@ void TRWindowIsolator::updateShouldForce(bool force)
     if (m_windowArray.empty())
         setupWindows();
 
+    // The decision depends only on what the server answers and on the stored list: with both
+    // unchanged since the last decision, an unforced tick ends as that one did, without reading
+    // the list (a tick every 150 ms all day, with everything cold in the caches). A change the
+    // calls in the decision make themselves moves the serial past the one kept, so the next tick
+    // reads.
+    const std::uint64_t serial = m_server.stateSerial();
+    if (!force && serial != 0 && serial == m_decidedSerial)
+        return;
+    m_decidedSerial = serial;
     if (const auto placement = decide(force)) {
         apply(*placement);
         m_server.flush();
@@ -273,15 +282,6 @@ void TRWindowIsolator::updateShouldForce(bool force)
 // unchanged tick allocates nothing.
 std::optional<TRWindowIsolator::Placement> TRWindowIsolator::decide(bool force)
 {
-    // The decision depends only on what the server answers and on the stored list: with both
-    // unchanged since the last decision, an unforced tick ends as that one did, without reading
-    // the list (a tick every 150 ms all day, with everything cold in the caches). A change the
-    // calls below make themselves moves the serial past the one kept, so the next tick reads.
-    const std::uint64_t serial = m_server.stateSerial();
-    if (!force && serial != 0 && serial == m_decidedSerial)
-        return std::nullopt;
-    m_decidedSerial = serial;
-
     // A backend may refresh or clear its window list on any call (a broken connection empties
     // it), so everything else is asked for first, and the list is read last; after it only
     // process identities are looked up until the target has been copied out.

@@ -31,17 +31,26 @@ bool isTableBackground(QObject *receiver, const QPoint &globalPosition)
 
 // Application-wide, since a press travels from the widget under the pointer up through its
 // parents for as long as none takes it: one that reaches the window itself fell on no control.
+// Only while the window shows, though: every event of the program, a timer's included, passes
+// each application-wide filter, and a hidden window takes no presses. Meanwhile the watch looks
+// at the window's own events for its Show.
 class BackgroundMoveWatch : public QObject {
 public:
     explicit BackgroundMoveWatch(QWidget *window) : QObject(window), m_window(window)
     {
         setObjectName(QLatin1String(kWatchName));
-        qApp->installEventFilter(this);
+        listen(window->isVisible());
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (watched == m_window && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+            listen(event->type() == QEvent::Show);
+            return false;
+        }
+        if (!m_applicationWide)
+            return false;
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto *press = static_cast<QMouseEvent *>(event);
@@ -78,7 +87,25 @@ protected:
     }
 
 private:
+    void listen(bool applicationWide)
+    {
+        if (applicationWide == m_applicationWide && m_listening)
+            return;
+        m_listening = true;
+        m_applicationWide = applicationWide;
+        m_armed = false;
+        if (applicationWide) {
+            m_window->removeEventFilter(this);
+            qApp->installEventFilter(this);
+        } else {
+            qApp->removeEventFilter(this);
+            m_window->installEventFilter(this);
+        }
+    }
+
     QPointer<QWidget> m_window;
+    bool m_listening = false;
+    bool m_applicationWide = false;
     bool m_armed = false;
     QPoint m_pressedAt;
 };

@@ -72,7 +72,8 @@ public:
     std::unique_ptr<OverlayPanel> createPanel(const QRect &frame) override;
     void flush() override;
     // Moves on with every X event handled, every full read, every monitor answer and every end
-    // of a process looked up; 0 while the connection is down. Handles the events xcb has read.
+    // of a process looked up (the process table is asked here, after every change, and nowhere
+    // else); 0 while the connection is down. Handles the events xcb has read.
     std::uint64_t stateSerial() override;
 
     // Counts for tests and benchmarks: full reads of the tree, rebuilds of the window list, and

@@ -432,15 +432,19 @@ std::uint64_t X11WindowServer::stateSerial()
     if (!usable())
         return 0;
     checkProcessEnds();
-    return m_serial + ProcessTable::shared().endCount();
+    return m_serial;
 }
 
 void X11WindowServer::checkProcessEnds()
 {
     if (m_processesCheckedAt == m_serial)
         return;
+    ProcessTable &table = ProcessTable::shared();
+    const std::uint64_t ends = table.endCount();
+    table.checkForEnds();
+    // An end changes the answers for that pid.
+    m_serial += table.endCount() - ends;
     m_processesCheckedAt = m_serial;
-    ProcessTable::shared().checkForEnds();
 }
 
 const std::vector<WindowDescription> &X11WindowServer::onScreenWindows()
