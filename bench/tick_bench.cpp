@@ -1,6 +1,7 @@
 // The engine's tick on the in-memory window server: an unchanged tick (the one that runs 6.7 times
-// a second all day), a tick on a changed list (a placement), and a forced placement, at 10, 100
-// and 1000 windows; the fake's own list rebuilds are kept out of the timings. Then the unchanged
+// a second all day; on a server that cannot tell whether anything changed, and on one that can),
+// a tick on a changed list (a placement), and a forced placement, at 10, 100 and 1000 windows;
+// the fake's own list rebuilds are kept out of the timings. Then the unchanged
 // tick and a forced placement on a real X server (Xvfb with openbox), with their system calls,
 // requests and round trips counted.
 #include <benchmark/benchmark.h>
@@ -32,9 +33,10 @@ Windows makeWindows(int count)
 }
 
 struct BenchEngine : EngineFixture {
-    explicit BenchEngine(int count)
+    explicit BenchEngine(int count, bool tracksChanges = false)
     {
         server.setRecording(false);
+        server.setTracksChanges(tracksChanges);
         exempt(QStringLiteral("org.example.exempt")); // so that the gate looks the front application up
         server.setWindows(makeWindows(count));
         engine.setTintColor(Qt::black);
@@ -57,9 +59,11 @@ void reportSyscalls(benchmark::State &state, const SyscallCounts &counts)
     state.counters["polls"] = perIteration(counts.polls);
 }
 
+// With `range(1)`, the fake tells when nothing changed, as the X11 window server does: the tick
+// then reads no list at all.
 void BM_UnchangedTick(benchmark::State &state)
 {
-    BenchEngine b(int(state.range(0)));
+    BenchEngine b(int(state.range(0)), state.range(1) != 0);
     const std::size_t created = b.server.createdPanelCount();
     SyscallCounts counts;
     {
@@ -206,7 +210,7 @@ void BM_ForcedPlacementOnX11(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_UnchangedTick)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
+BENCHMARK(BM_UnchangedTick)->ArgsProduct({{10, 100, 1000}, {0, 1}})->ArgNames({"windows", "tracked"});
 BENCHMARK(BM_ChangedTick)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
 BENCHMARK(BM_ForcedPlacement)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
 BENCHMARK(BM_UnchangedTickOnX11)->Arg(10)->Arg(100)->Arg(500);

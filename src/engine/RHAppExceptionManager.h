@@ -18,6 +18,8 @@ public:
 
     // A snapshot: later changes of the list do not alter it.
     QList<RHBlacklistedAppPtr> apps() const { return m_apps; }
+    // Without taking a snapshot: the tick asks this 6.7 times a second.
+    bool isEmpty() const { return m_apps.isEmpty(); }
     // Replaces the list without writing the setting (for the manager's own operations).
     void setApps(const QList<RHBlacklistedAppPtr> &apps) { m_apps = apps; }
 

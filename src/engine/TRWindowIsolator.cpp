@@ -240,11 +240,27 @@ void TRWindowIsolator::updateWindows()
     }
 }
 
+// Asked of the server again only when its state serial moved: equal serials, equal answers.
+const std::optional<platform::RunningApplication> &
+TRWindowIsolator::frontApplicationForGate(std::uint64_t serial)
+{
+    if (serial == 0 || serial != m_gateFrontSerial) {
+        m_gateFront = m_server.frontmostApplication();
+        m_gateFrontSerial = serial;
+    }
+    return m_gateFront;
+}
+
 bool TRWindowIsolator::shouldTriggerWindowShowForCurrentApp()
 {
-    if (m_exceptions.apps().isEmpty())
+    return shouldTriggerWindowShowForCurrentApp(m_server.stateSerial());
+}
+
+bool TRWindowIsolator::shouldTriggerWindowShowForCurrentApp(std::uint64_t serial)
+{
+    if (m_exceptions.isEmpty())
         return true;
-    const auto front = m_server.frontmostApplication();
+    const auto &front = frontApplicationForGate(serial);
     const bool listed = front && !front->bundleIdentifier.isEmpty() &&
                         m_exceptions.appIsBlacklistedWithBundle(front->bundleIdentifier);
     return !listed != (m_defaults.windowHidingBehavior() == QMWindowHidingBehaviorOnlyListed);
@@ -252,7 +268,10 @@ bool TRWindowIsolator::shouldTriggerWindowShowForCurrentApp()
 
 void TRWindowIsolator::updateShouldForce(bool force)
 {
-    if (!shouldTriggerWindowShowForCurrentApp()) {
+    // Read once for the whole tick. Calls below that change the server's state themselves move
+    // it past the value kept, so the next tick reads everything again.
+    const std::uint64_t serial = m_server.stateSerial();
+    if (!shouldTriggerWindowShowForCurrentApp(serial)) {
         if (!m_windowArray.empty()) {
             resetWindows();
             m_server.flush();
@@ -264,10 +283,7 @@ void TRWindowIsolator::updateShouldForce(bool force)
 
     // The decision depends only on what the server answers and on the stored list: with both
     // unchanged since the last decision, an unforced tick ends as that one did, without reading
-    // the list (a tick every 150 ms all day, with everything cold in the caches). A change the
-    // calls in the decision make themselves moves the serial past the one kept, so the next tick
-    // reads.
-    const std::uint64_t serial = m_server.stateSerial();
+    // the list (a tick every 150 ms all day, with everything cold in the caches).
     if (!force && serial != 0 && serial == m_decidedSerial)
         return;
     m_decidedSerial = serial;

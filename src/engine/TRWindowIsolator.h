@@ -144,4 +144,10 @@ private:
     NumberList m_numberScratch;
     std::vector<const platform::WindowDescription *> m_frontList;
     std::int32_t m_frontPid = 0;
+
+    // The gate's front application and the server's state serial it was read at.
+    bool shouldTriggerWindowShowForCurrentApp(std::uint64_t serial);
+    const std::optional<platform::RunningApplication> &frontApplicationForGate(std::uint64_t serial);
+    std::optional<platform::RunningApplication> m_gateFront;
+    std::uint64_t m_gateFrontSerial = 0;
 };

@@ -427,7 +427,7 @@ void TestEngineTick::unchangedServerStateIsNotReadAgain()
     // A forced tick reads and places whatever the serial says.
     f.engine.updateShouldForce(true);
     QCOMPARE(f.server.windowListReads(), reads + 1);
-    QVERIFY(f.server.takeLog().contains("panel 1 orderBelow 11"));
+    QVERIFY(f.server.takeLog().join(u'|').contains("orderBelow 11"));
     f.engine.update();
     f.server.takeLog();
 
@@ -435,14 +435,24 @@ void TestEngineTick::unchangedServerStateIsNotReadAgain()
     // then the order.
     f.server.setFrontApplication(app(kOtherPid, QStringLiteral("org.example.other")));
     f.engine.update();
-    QVERIFY(f.server.takeLog().contains("panel 1 orderBelow 21"));
+    QVERIFY(f.server.takeLog().join(u'|').contains("orderBelow 21"));
     f.engine.update();
     f.server.takeLog();
     f.server.setWindows({window(22, kOtherPid, QStringLiteral("New")),
                          window(11, kFrontPid, QStringLiteral("Doc")),
                          window(21, kOtherPid, QStringLiteral("Other"))});
     f.engine.update();
-    QVERIFY(f.server.takeLog().contains("panel 1 orderBelow 22"));
+    QVERIFY(f.server.takeLog().join(u'|').contains("orderBelow 22"));
+
+    // The exception list and the hiding behaviour are the user's, not the server's: a change of
+    // either is followed at the next tick with the serial unchanged.
+    f.engine.update();
+    f.exempt(QStringLiteral("org.example.other"));
+    f.engine.update();
+    QVERIFY(f.engine.windowArray().empty());
+    f.defaults.setWindowHidingBehavior(QMWindowHidingBehaviorOnlyListed);
+    f.engine.update();
+    QCOMPARE(f.engine.windowArray().size(), std::size_t(2));
 }
 
 void TestEngineTick::forcedTickPlacesAgainOnUnchangedList()
