@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "BenchDesktop.h"
+#include "platform/x11/XcbHelpers_p.h"
 
 namespace {
 
@@ -151,16 +152,9 @@ private:
         return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
-    void send(xcb_window_t window, xcb_atom_t type, std::array<std::uint32_t, 5> data)
+    void send(xcb_window_t window, xcb_atom_t type, const std::array<std::uint32_t, 5> &data)
     {
-        xcb_client_message_event_t m{};
-        m.response_type = XCB_CLIENT_MESSAGE;
-        m.format = 32;
-        m.window = window;
-        m.type = type;
-        std::copy(data.begin(), data.end(), m.data.data32);
-        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char *>(&m));
+        platform::x11::sendRootMessage(c, root, window, type, data);
         xcb_flush(c);
     }
 

@@ -11,7 +11,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <memory>
 #include <unordered_map>
 
 namespace platform {
