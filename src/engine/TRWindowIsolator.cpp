@@ -3,6 +3,7 @@
 
 #include <QLoggingCategory>
 #include <QTimer>
+#include <QTimerEvent>
 
 #include <algorithm>
 
@@ -19,6 +20,25 @@ namespace {
 
 // The tick's 0.15 s interval; QTimer counts whole milliseconds.
 constexpr int kRefreshIntervalMs = 150;
+
+// Runs the tick from its timer event. A timeout signal would take every tick of the day through
+// the meta-object system's connection lists, a good part of what an unchanged tick costs.
+class RefreshTimer final : public QTimer {
+public:
+    explicit RefreshTimer(TRWindowIsolator &engine) : m_engine(engine) {}
+
+protected:
+    void timerEvent(QTimerEvent *event) override
+    {
+        if (event->timerId() == timerId())
+            m_engine.update();
+        else
+            QTimer::timerEvent(event);
+    }
+
+private:
+    TRWindowIsolator &m_engine;
+};
 
 const QString &systemUIServerOwner()
 {
@@ -113,10 +133,9 @@ void TRWindowIsolator::start()
     setupWindows();
     updateWindows();
 
-    m_refreshTimer = std::make_unique<QTimer>();
+    m_refreshTimer = std::make_unique<RefreshTimer>(*this);
     m_refreshTimer->setTimerType(Qt::PreciseTimer);
     m_refreshTimer->setInterval(kRefreshIntervalMs);
-    QObject::connect(m_refreshTimer.get(), &QTimer::timeout, [this] { update(); });
     m_refreshTimer->start();
 
     updateShouldForce(true);

@@ -73,6 +73,7 @@ public:
     bool isSingleScreen() const { return m_singleScreen; }
     const PanelList &windowArray() const { return m_windowArray; }
     const NumberList &windowNumberArray() const { return m_windowNumberArray; }
+    // While started: the 0.15 s timer that runs the tick from its timer event (it emits no timeout).
     const QTimer *refreshTimer() const { return m_refreshTimer.get(); }
 
     // One tick; the timer runs it unforced, start and setHighlightMode forced.

@@ -23,6 +23,26 @@ namespace {
 
 constexpr int kTimeoutMs = 10000;
 
+// Counts the engine's ticks: the refresh timer runs each from its timer event and emits no
+// timeout. Counted as the event arrives; the tick runs before the event loop checks anything
+// again, so every count a test sees is a finished tick.
+class TickCounter : public QObject {
+public:
+    explicit TickCounter(const QTimer *timer) { const_cast<QTimer *>(timer)->installEventFilter(this); }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            ++m_count;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
+
 // Real settings in a temporary home, a session, the window server on it and an engine that
 // paints black at half opacity. Members go in reverse: engine, server, session.
 struct Live {
@@ -220,13 +240,11 @@ void TestEngineEndToEnd::panelFollowsTheActiveApplication()
     QCOMPARE(live.panels().size(), twoMonitors ? 2 : 1);
     QVERIFY(live.frontToBack().indexOf(b1->topLevel) > live.frontToBack().indexOf(live.panels().last()));
 
-    // Counted after the engine's own handler, so each count is one finished tick.
-    int ticks = 0;
-    QObject::connect(live.engine->refreshTimer(), &QTimer::timeout, [&] { ++ticks; });
+    TickCounter ticks(live.engine->refreshTimer());
     QCOMPARE(b->command("activate b1"), QStringLiteral("ok"));
-    const int before = ticks;
+    const int before = ticks.count();
     QVERIFY(live.waitUntilPanelsBelow(b1->topLevel));
-    const int took = ticks - before;
+    const int took = ticks.count() - before;
     qInfo("panel below the new front window after %d ticks", took);
     QVERIFY2(took <= 2, qPrintable(QString::number(took)));
     QVERIFY(live.frontToBack().indexOf(a1->topLevel) > live.frontToBack().indexOf(live.panels().first()));
@@ -279,8 +297,7 @@ void TestEngineEndToEnd::focusOfAWindowAlreadyOnTop()
     const auto &[a, b, a1, b1] = apps;
 
     // Raised by a stacking request, which openbox carries out without moving the focus.
-    int ticks = 0;
-    QObject::connect(live.engine->refreshTimer(), &QTimer::timeout, [&] { ++ticks; });
+    TickCounter ticks(live.engine->refreshTimer());
     QCOMPARE(b->command("raise b1"), QStringLiteral("ok"));
     const auto bOnTop = [&] {
         const QList<quint32> stack = live.frontToBack();
@@ -289,8 +306,8 @@ void TestEngineEndToEnd::focusOfAWindowAlreadyOnTop()
     QTRY_VERIFY_WITH_TIMEOUT(bOnTop(), kTimeoutMs);
     QCOMPARE(live.server->frontmostApplication()->pid, a->pid());
     // Ticks that see the new order with the old front application.
-    const int seen = ticks;
-    QTRY_VERIFY_WITH_TIMEOUT(ticks >= seen + 3, kTimeoutMs);
+    const int seen = ticks.count();
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= seen + 3, kTimeoutMs);
     QVERIFY(live.panelsDirectlyBelow(a1->topLevel));
 
     const QList<quint32> before = live.frontToBack();
@@ -320,7 +337,7 @@ void TestEngineEndToEnd::activeAppModeKeepsAProcessThatDeclaresTheSamePidBelow()
     };
     QTRY_VERIFY_WITH_TIMEOUT(otherBelow(), kTimeoutMs);
     // And it stays there, tick after tick.
-    QSignalSpy ticks(live.engine->refreshTimer(), &QTimer::timeout);
+    TickCounter ticks(live.engine->refreshTimer());
     QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 4, kTimeoutMs);
     QVERIFY2(otherBelow(), qPrintable(live.describe(a1->topLevel)));
 }
@@ -513,7 +530,7 @@ void TestEngineEndToEnd::overlayComesBackWhenAnotherClientKillsItsConnection()
 
     // XKillClient on a panel closes the connection that made it, while the display goes on.
     const quint32 killed = live.panels().first();
-    QSignalSpy ticks(live.engine->refreshTimer(), &QTimer::timeout);
+    TickCounter ticks(live.engine->refreshTimer());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("The X connection broke"));
     QVERIFY(live.x.run("xdotool", {"windowkill", QString::number(killed)}));
     const auto *x11 = dynamic_cast<const platform::x11::X11WindowServer *>(live.server.get());

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using platform::WindowDescription;
 using platform::x11::X11WindowServer;
@@ -160,6 +161,7 @@ private slots:
     void whatReadsCost();
     void propertyChangesThatChangeNothing();
     void stateSerialMovesWithEveryChange();
+    void eventsReadWhileSendingMoveTheSerial();
     void frontApplication_data();
     void frontApplication();
     void frontApplicationIsNamedAsTheRunningApplicationsNameIt();
@@ -671,6 +673,30 @@ void TestX11WindowServer::stateSerialMovesWithEveryChange()
     QVERIFY(x.addMonitor(QStringLiteral("left"), QRect(0, 0, 1280, 1024)));
     QTRY_VERIFY_WITH_TIMEOUT(server->stateSerial() != serial, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(server->screens() != screens, 10000);
+}
+
+void TestX11WindowServer::eventsReadWhileSendingMoveTheSerial()
+{
+    // xcb reads whatever has come whenever it sends; the socket is quiet after that, so no
+    // notifier tells of those events, and the serial must move without the event loop's help.
+    START_SERVER(x, server);
+    auto *client = x.startClient();
+    QVERIFY(client);
+    QVERIFY(client->open(QStringLiteral("a")) && client->open(QStringLiteral("b")));
+    QCOMPARE(client->command(QStringLiteral("activate a")), QStringLiteral("ok"));
+    const auto panel = server->createPanel(QRect(0, 0, 100, 100));
+    VERIFY_MIRROR(*server, x);
+    server->sync();
+    const int fullReads = server->resynchronisationCount();
+
+    QCOMPARE(client->command(QStringLiteral("raise b")), QStringLiteral("ok"));
+    QThread::msleep(200); // the server and the window manager have sent their events
+    panel->setBackgroundColor(Qt::red);
+    const std::uint64_t beforeSending = server->stateSerial();
+    server->flush();
+    QVERIFY(server->stateSerial() != beforeSending);
+    QCOMPARE(server->resynchronisationCount(), fullReads); // the events themselves moved it
+    VERIFY_MIRROR(*server, x);
 }
 
 void TestX11WindowServer::screensFollowMonitors()

@@ -81,7 +81,7 @@ void X11WindowServer::setUp(xcb_connection_t *c, int screenNumber)
     xcb_prefetch_extension_data(c, &xcb_randr_id);
     xcb_prefetch_extension_data(c, &xcb_res_id);
     m_atoms.intern(c);
-    countRoundTrip();
+    afterRoundTrip();
     const auto *randr = xcb_get_extension_data(c, &xcb_randr_id);
     m_hasRandr = randr && randr->present;
     m_randrFirstEvent = m_hasRandr ? randr->first_event : 0;
@@ -94,7 +94,7 @@ void X11WindowServer::setUp(xcb_connection_t *c, int screenNumber)
     if (m_hasRandr) {
         auto version = xcb_randr_query_version(c, 1, 5);
         std::free(xcb_randr_query_version_reply(c, version, nullptr));
-        countRoundTrip();
+        afterRoundTrip();
         xcb_randr_select_input(c, m_root,
                                XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
                                    XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE |
@@ -281,12 +281,18 @@ void X11WindowServer::sendPendingUnmaps()
     }
 }
 
+void X11WindowServer::flushConnection()
+{
+    xcb_flush(m_c);
+    m_queueMayHoldEvents = true;
+}
+
 void X11WindowServer::flush()
 {
     if (!usable())
         return;
     sendPendingUnmaps();
-    xcb_flush(m_c);
+    flushConnection();
 }
 
 void X11WindowServer::processEvents()
@@ -298,6 +304,7 @@ void X11WindowServer::drainEvents(bool readSocket)
 {
     if (!usable())
         return;
+    m_queueMayHoldEvents = false;
     // Reading the socket is the notifier's business: it fires whenever there is data. Without
     // `readSocket` this costs no system call, but for the monitors' answer while one is awaited:
     // xcb reads whatever has come whenever it writes, so that answer may be in its queue already

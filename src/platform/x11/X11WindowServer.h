@@ -73,7 +73,8 @@ public:
     void flush() override;
     // Moves on with every X event handled, every full read, every monitor answer and every end
     // of a process looked up (the process table is asked here, after every change, and nowhere
-    // else); 0 while the connection is down. Handles the events xcb has read.
+    // else); 0 while the connection is down. Handles the events xcb has read, when anything
+    // since the last look (a flush, a wait for a reply) may have made it read some.
     std::uint64_t stateSerial() override;
 
     // Counts for tests and benchmarks: full reads of the tree, rebuilds of the window list, and
@@ -140,6 +141,8 @@ private:
     void drainEvents(bool readSocket);
     void handleEvent(const xcb_generic_event_t *event);
     void scheduleEventDrain();
+    // Sends what is buffered, without the panels' pending unmaps.
+    void flushConnection();
     void ensureCurrent();
     void resynchronise();
     // Reads the properties of the viewable windows whose records are stale; true when a record
@@ -169,20 +172,34 @@ private:
     void adoptIfPanel(xcb_window_t window, TopLevel &t) const;
     std::int64_t levelFor(const std::vector<std::uint32_t> &types, const std::vector<std::uint32_t> &states,
                           bool overrideRedirect, bool *desktop) const;
-    void countRoundTrip() { ++m_roundTrips; }
+    // After every wait for a reply: counted, and xcb may have read events while it waited.
+    void afterRoundTrip()
+    {
+        ++m_roundTrips;
+        m_queueMayHoldEvents = true;
+    }
     // Asks the process table which processes ended, once per change of the mirror: a process that
     // ends takes its windows with it, and only processes that own windows are looked up here.
     void checkProcessEnds();
     bool usable() const { return m_c && !m_broken; }
 
+    // What an unchanged tick reads (stateSerial), together at the front: it runs every 150 ms
+    // all day with everything else cold in the caches.
     xcb_connection_t *m_c = nullptr;
+    bool m_broken = false;
+    bool m_doubt = true;
+    // xcb reads whatever has come whenever it writes or waits for a reply, and the socket
+    // notifier does not see what it has read: set by those, cleared by handling its queue.
+    bool m_queueMayHoldEvents = true;
+    std::uint64_t m_serial = 1; // see stateSerial()
+    std::uint64_t m_processesCheckedAt = 0;
+
     xcb_window_t m_root = 0;
     xcb_visualtype_t *m_visual = nullptr;
     X11Atoms m_atoms;
     bool m_hasRes = false;
     bool m_hasRandr = false;
     std::uint8_t m_randrFirstEvent = 0;
-    bool m_broken = false;
     QSocketNotifier *m_notifier = nullptr;
 
     std::vector<xcb_window_t> m_stack; // every child of the root, bottom to top
@@ -199,7 +216,6 @@ private:
     bool m_listDirty = true;
     bool m_propertiesStale = false; // a viewable window's properties changed; the list may not
     bool m_clientListDirty = false;
-    bool m_doubt = true;
     std::uint32_t m_discardBefore = 0;
     bool m_drainScheduled = false;
     bool m_flushScheduled = false;
@@ -227,8 +243,6 @@ private:
     bool m_monitorsDirty = true;
     std::optional<unsigned int> m_monitorRequest; // sequence of a GetMonitors in flight
 
-    std::uint64_t m_serial = 1; // see stateSerial()
-    std::uint64_t m_processesCheckedAt = 0;
     int m_resyncCount = 0;
     int m_listRebuilds = 0;
     std::uint64_t m_roundTrips = 0;

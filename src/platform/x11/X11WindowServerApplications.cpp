@@ -23,7 +23,7 @@ void X11WindowServer::refreshActiveWindow()
         return;
     auto cookie = xcb_get_property(m_c, 0, m_root, m_atoms[Atom::_NET_ACTIVE_WINDOW], XCB_ATOM_WINDOW, 0, 1);
     auto reply = takeProperty(m_c, cookie);
-    countRoundTrip();
+    afterRoundTrip();
     scheduleEventDrain();
     m_activeWindow = cardinalValue(reply.get()).value_or(0);
     m_activeDirty = false;
@@ -127,7 +127,7 @@ QList<ClientWindowInfo> X11WindowServer::clientWindowsOfPid(std::int32_t pid)
         m_unreadClients[p.client] = info;
     }
     if (!pending.empty()) {
-        countRoundTrip();
+        afterRoundTrip();
         scheduleEventDrain();
     }
 
@@ -214,7 +214,7 @@ void X11WindowServer::activateApplicationWithAllWindows(std::int32_t pid)
                             {2, XCB_WINDOW_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
     sendRootMessage(m_c, m_root, last->client, m_atoms[Atom::_NET_ACTIVE_WINDOW],
                     {2, XCB_CURRENT_TIME, m_activeWindow, 0, 0});
-    xcb_flush(m_c);
+    flushConnection();
 }
 
 } // namespace platform::x11

@@ -187,7 +187,7 @@ void X11WindowServer::resynchronise()
     auto tree = takeReply<xcb_query_tree_reply_t>(m_c, treeCookie, xcb_query_tree_reply);
     auto clients = takeProperty(m_c, clientsCookie);
     auto active = takeProperty(m_c, activeCookie);
-    countRoundTrip();
+    afterRoundTrip();
     scheduleEventDrain();
     if (!tree) {
         if (xcb_connection_has_error(m_c))
@@ -230,7 +230,7 @@ void X11WindowServer::resynchronise()
         m_windows.emplace(children[i], std::move(t));
         m_stack.push_back(children[i]);
     }
-    countRoundTrip();
+    afterRoundTrip();
 
     attachClients(clientList);
     m_listDirty = true;
@@ -260,7 +260,7 @@ void X11WindowServer::attachClients(const std::vector<std::uint32_t> &clients)
                 next.emplace_back(client, xcb_query_tree(m_c, reply->parent));
             }
         }
-        countRoundTrip();
+        afterRoundTrip();
         pending = std::move(next);
     }
     for (const auto &[client, cookie] : pending)
@@ -276,7 +276,7 @@ void X11WindowServer::refreshClientList()
     auto cookie =
         xcb_get_property(m_c, 0, m_root, m_atoms[Atom::_NET_CLIENT_LIST], XCB_ATOM_WINDOW, 0, 65536);
     auto reply = takeProperty(m_c, cookie);
-    countRoundTrip();
+    afterRoundTrip();
     const std::vector<std::uint32_t> clients = cardinalValues(reply.get());
     setClientList(clients);
     attachClients(clients);
@@ -398,7 +398,7 @@ bool X11WindowServer::fetchProperties()
         if (!sameRecord(before, t))
             changed = true;
     }
-    countRoundTrip();
+    afterRoundTrip();
     scheduleEventDrain();
     return changed;
 }
@@ -428,10 +428,12 @@ void X11WindowServer::rebuildList()
 
 std::uint64_t X11WindowServer::stateSerial()
 {
-    ensureCurrent();
+    if (m_queueMayHoldEvents || m_doubt)
+        ensureCurrent();
     if (!usable())
         return 0;
-    checkProcessEnds();
+    if (m_processesCheckedAt != m_serial)
+        checkProcessEnds();
     return m_serial;
 }
 

@@ -32,7 +32,7 @@ void X11WindowServer::monitorsMayHaveChanged()
     if (m_monitorRequest)
         xcb_discard_reply(m_c, *m_monitorRequest);
     requestMonitors();
-    xcb_flush(m_c);
+    flushConnection();
 }
 
 void X11WindowServer::refreshMonitors(bool wait)
@@ -56,7 +56,7 @@ void X11WindowServer::refreshMonitors(bool wait)
     xcb_randr_get_monitors_cookie_t cookie{*m_monitorRequest};
     m_monitorRequest.reset();
     auto reply = takeReply<xcb_randr_get_monitors_reply_t>(m_c, cookie, xcb_randr_get_monitors_reply);
-    countRoundTrip();
+    afterRoundTrip();
     scheduleEventDrain();
     applyMonitorReply(reply.get());
 }
@@ -95,7 +95,7 @@ void X11WindowServer::applyMonitorReply(void *replyPointer)
         screens.push_back(s);
     }
     if (!names.empty()) {
-        countRoundTrip();
+        afterRoundTrip();
         scheduleEventDrain();
     }
     const bool changed = screens != m_screens;

@@ -30,7 +30,7 @@ void X11WindowServer::sync()
         return;
     sendPendingUnmaps();
     std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
-    countRoundTrip();
+    afterRoundTrip();
     processEvents();
 }
 
