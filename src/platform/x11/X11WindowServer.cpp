@@ -316,7 +316,10 @@ void X11WindowServer::drainEvents(bool readSocket)
     if (m_monitorRequest) {
         void *reply = nullptr;
         xcb_generic_error_t *error = nullptr;
-        if (xcb_poll_for_reply(m_c, *m_monitorRequest, &reply, &error)) {
+        const bool answered = xcb_poll_for_reply(m_c, *m_monitorRequest, &reply, &error);
+        // Where the answer was not in yet, xcb has read the socket for it, events and all.
+        m_queueMayHoldEvents = true;
+        if (answered) {
             m_monitorRequest.reset();
             std::free(error);
             applyMonitorReply(reply);
