@@ -143,6 +143,8 @@ private:
     void scheduleEventDrain();
     // Sends what is buffered, without the panels' pending unmaps.
     void flushConnection();
+    // Before every answer: handles what xcb has read, where anything may have made it read, and
+    // reads everything anew after a doubt.
     void ensureCurrent();
     void resynchronise();
     // Reads the properties of the viewable windows whose records are stale; true when a record

@@ -164,7 +164,8 @@ void X11WindowServer::ensureCurrent()
 {
     if (!usable())
         return;
-    drainEvents(false);
+    if (m_queueMayHoldEvents)
+        drainEvents(false);
     if (m_doubt && usable())
         resynchronise();
 }
@@ -428,12 +429,10 @@ void X11WindowServer::rebuildList()
 
 std::uint64_t X11WindowServer::stateSerial()
 {
-    if (m_queueMayHoldEvents || m_doubt)
-        ensureCurrent();
+    ensureCurrent();
     if (!usable())
         return 0;
-    if (m_processesCheckedAt != m_serial)
-        checkProcessEnds();
+    checkProcessEnds();
     return m_serial;
 }
 
